@@ -1,0 +1,16 @@
+find_package(assimp REQUIRED)
+find_package(Boost REQUIRED COMPONENTS filesystem locale)
+find_package(meshoptimizer REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(TBB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(tinyxml2 REQUIRED)
+find_package(ZLIB REQUIRED)
+
+# Debian's CMake files for these two demand command-line tools from other packages.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(openimageio REQUIRED IMPORTED_TARGET OpenImageIO)
+add_library(OpenImageIO INTERFACE IMPORTED)
+target_link_libraries(OpenImageIO INTERFACE PkgConfig::openimageio fmt::fmt)
