@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+#include <boost/filesystem/path.hpp>
+
+namespace BrennickUtil {
+
+/// Writes a file completely or not at all: the bytes go to a hidden file beside the target, which takes the target's
+/// place on `Commit` and is removed otherwise. A link at the target is replaced, not written through.
+/// Every failure throws `boost::filesystem::filesystem_error`.
+class AtomicFile {
+public:
+    /// Fails when the folder cannot be written, or the target is there but is no writable regular file.
+    explicit AtomicFile(boost::filesystem::path target);
+    ~AtomicFile();
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// Appends without buffering, so pass large pieces.
+    void Write(std::string_view bytes);
+
+    /// For libraries that insist on opening a file by name, in place of `Write`.
+    const boost::filesystem::path& TemporaryPath() const { return temporary; }
+
+    void Commit();
+
+private:
+    boost::filesystem::path target;
+    boost::filesystem::path temporary;
+    int descriptor = -1;
+};
+
+/// The whole of `AtomicFile` in one call.
+void WriteFileAtomically(const boost::filesystem::path& target, std::string_view bytes);
+
+}  // namespace BrennickUtil

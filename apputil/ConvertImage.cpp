@@ -1,0 +1,73 @@
+#include "apputil/ConvertImage.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imageio.h>
+#include <boost/filesystem/exception.hpp>
+
+#include "apputil/AtomicFile.h"
+
+namespace fs = boost::filesystem;
+
+namespace BrennickUtil {
+namespace {
+
+constexpr OIIO::imagesize_t maxImageBytes = std::numeric_limits<int32_t>::max();
+
+ConvertImageResult Failure(std::string message) {
+    return {false, std::move(message)};
+}
+
+ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spec, const std::vector<uint8_t>& pixels) {
+    const auto writer = OIIO::ImageOutput::create(output.string());
+    if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
+
+    std::string step = "Cannot open output image: ";
+    try {
+        AtomicFile file(output);
+
+        // Some of the library's writers overlook a failed write, so those that can encode in memory do.
+        std::vector<unsigned char> encoded;
+        OIIO::Filesystem::IOVecOutput memory(encoded);
+        if (writer->supports("ioproxy")) writer->set_ioproxy(&memory);
+        if (!writer->open(file.TemporaryPath().string(), spec)) return Failure(step + writer->geterror());
+
+        step = "Cannot write output image: ";
+        const bool written = writer->write_image(OIIO::TypeDesc::UINT8, pixels.data());
+        if (!writer->close() || !written) return Failure(step + writer->geterror());
+        file.Write({reinterpret_cast<const char*>(encoded.data()), encoded.size()});
+        file.Commit();
+        return {true, {}};
+    } catch (const fs::filesystem_error& error) {
+        return Failure(step + error.what());
+    }
+}
+
+}  // namespace
+
+ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
+    const std::string unexpected = "An unexpected error occurred, last error: ";
+    try {
+        const auto reader = OIIO::ImageInput::open(input.string());
+        if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
+
+        // A volume has more pixels than its width and height tell.
+        const OIIO::ImageSpec& source = reader->spec();
+        const OIIO::ImageSpec spec(source.width, source.height, source.nchannels, OIIO::TypeDesc::UINT8);
+        const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
+        if (size > maxImageBytes) return Failure(unexpected + "the image is too large");
+
+        std::vector<uint8_t> pixels(size);
+        if (size == 0 || !reader->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
+            return Failure("Cannot read input image: " + reader->geterror());
+        }
+        return WriteImage(output, spec, pixels);
+    } catch (...) {
+        return Failure(unexpected + OIIO::geterror());
+    }
+}
+
+}  // namespace BrennickUtil

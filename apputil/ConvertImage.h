@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include <boost/filesystem/path.hpp>
+
+namespace BrennickUtil {
+
+struct ConvertImageResult {
+    bool success = false;
+    std::string message;  ///< Why it failed.
+};
+
+/// Copies the first image of `input`, at 8 bits a channel, into the format that the extension of `output` names.
+/// Never throws, and a failure leaves `output` as it was.
+ConvertImageResult ConvertImage(const boost::filesystem::path& input, const boost::filesystem::path& output);
+
+}  // namespace BrennickUtil

@@ -1,0 +1,44 @@
+#include "apputil/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+namespace fs = boost::filesystem;
+
+namespace BrennickUtil {
+
+std::string ReadFile(const fs::path& path) {
+    std::string bytes(fs::file_size(path), '\0');
+    fs::ifstream file(path, std::ios::binary);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        throw fs::filesystem_error("cannot read file", path, {errno, boost::system::system_category()});
+    }
+    return bytes;
+}
+
+std::string LastPathElement(std::string_view path) {
+    path = path.substr(0, path.find('\0'));
+    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    return name == "." || name == ".." ? std::string() : std::string(name);
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string name = fs::absolute(fs::temp_directory_path() / "velmora-XXXXXX").string();
+    if (!mkdtemp(name.data())) {
+        throw fs::filesystem_error("cannot create a temporary folder", name, {errno, boost::system::system_category()});
+    }
+    path = name;
+}
+
+TemporaryFolder::TemporaryFolder(TemporaryFolder&& other) noexcept : path(std::exchange(other.path, {})) {}
+
+TemporaryFolder::~TemporaryFolder() {
+    boost::system::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+}
+
+}  // namespace BrennickUtil

@@ -1,0 +1,44 @@
+#include <OpenImageIO/imagebuf.h>
+
+#include "apputil/ConvertImage.h"
+#include "tests/support/Support.h"
+
+using namespace Testing;
+using BrennickUtil::ConvertImage;
+
+TEST(ConvertImage, KeepsSizeChannelsAndPixels) {
+    const TemporaryFolder folder;
+    for (const int channels : {1, 3, 4}) {
+        const fs::path input = WriteImage(folder / (std::to_string(channels) + ".tga"), 5, 3, channels);
+        const fs::path output = folder / (std::to_string(channels) + ".png");
+        ASSERT_EQ(ConvertImage(input, output).message, "");
+
+        const OIIO::ImageBuf before(input.string()), after(output.string());
+        EXPECT_EQ(after.file_format_name(), "png");
+        ASSERT_EQ(after.roi(), before.roi());
+        for (int c = 0; c < channels; ++c) {
+            EXPECT_NEAR(after.getchannel(4, 2, 0, c), before.getchannel(4, 2, 0, c), 2.0 / 255);
+        }
+    }
+}
+
+TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
+    const TemporaryFolder in, out;
+    const fs::path image = WriteImage(in / "image.tga", 64, 64);
+    const fs::path truncated = WriteFile(in / "cut.tga", ReadFile(image).substr(0, 200));
+    const fs::path huge = WriteFile(in / "huge.ppm", "P6 60000 60000 255 x");
+
+    const auto expectFailure = [&](const fs::path& input, const fs::path& output, const char* message) {
+        const auto result = ConvertImage(input, output);
+        EXPECT_FALSE(result.success) << input << output;
+        EXPECT_THAT(result.message, testing::StartsWith(message));
+        EXPECT_THAT(ListFolder(out.Path()), testing::IsEmpty());
+    };
+    expectFailure(in / "missing.tga", out / "a.png", "Cannot open input image: ");
+    expectFailure(truncated, out / "a.png", "Cannot read input image: ");
+    expectFailure(huge, out / "a.png", "An unexpected error occurred, last error: ");
+    expectFailure(image, out / "a.unknown", "Cannot open output image: ");
+    expectFailure(image, out / "missing/a.png", "Cannot open output image: ");
+    const FullDisk disk(100);
+    expectFailure(image, out / "a.png", "Cannot write output image: ");
+}

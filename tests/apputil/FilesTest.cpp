@@ -1,0 +1,63 @@
+#include <sys/stat.h>
+
+#include "apputil/AtomicFile.h"
+#include "apputil/Files.h"
+#include "tests/support/Support.h"
+
+using namespace BrennickUtil;
+using namespace Testing;
+using testing::ElementsAre;
+
+TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndKeepsItsPermissions) {
+    const TemporaryFolder folder;
+    const fs::path target = WriteFile(folder / "file", "old");
+    fs::permissions(target, fs::owner_read | fs::owner_write);
+
+    AtomicFile(target).Write("abandoned");
+    EXPECT_EQ(ReadFile(target), "old");
+
+    WriteFileAtomically(target, "new");
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(fs::status(target).permissions(), fs::owner_read | fs::owner_write);
+    EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("file"));
+}
+
+TEST(AtomicFile, AFailureLeavesEverythingAsItWas) {
+    const TemporaryFolder folder;
+    const fs::path target = WriteFile(folder / "file", "old");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+
+    EXPECT_THROW(AtomicFile(folder / "missing/file"), fs::filesystem_error);
+    EXPECT_THROW(AtomicFile(folder / "pipe"), fs::filesystem_error);
+    {
+        const FullDisk disk(4);
+        EXPECT_THROW(WriteFileAtomically(target, "too long"), fs::filesystem_error);
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("file", "pipe"));
+}
+
+TEST(Files, TheLastPathElementNeverLeavesAFolder) {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"wood.png", "wood.png"},
+        {"../../wood.png", "wood.png"},
+        {R"(C:\maps/old\wood.png)", "wood.png"},
+        {"maps/", ""},
+        {R"(maps\..)", ""},
+        {"..\0.png"sv, ""},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(LastPathElement(path), name) << path;
+}
+
+TEST(Files, ATemporaryFolderIsPrivateAndGoesWithItsLastOwner) {
+    auto first = std::make_unique<TemporaryFolder>();
+    const fs::path file = WriteFile(*first / "deep/file", "x");
+    {
+        const TemporaryFolder second(std::move(*first));
+        first.reset();
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_EQ(fs::status(second.Path()).permissions(), fs::owner_all);
+    }
+    EXPECT_FALSE(fs::exists(file.parent_path().parent_path()));
+}

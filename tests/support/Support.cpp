@@ -1,0 +1,75 @@
+#include "tests/support/Support.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <numeric>
+
+#include <OpenImageIO/imageio.h>
+#include <boost/filesystem/directory.hpp>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include "apputil/AtomicFile.h"
+#include "apputil/Logger.h"
+
+using BrennickUtil::Logger;
+
+namespace Testing {
+
+fs::path SamplesDir() {
+    const char* folder = std::getenv("VELMORA_SAMPLES");
+    return folder ? folder : "";
+}
+
+fs::path WriteFile(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    BrennickUtil::WriteFileAtomically(path, bytes);
+    return path;
+}
+
+fs::path WriteImage(const fs::path& path, int width, int height, int channels) {
+    fs::create_directories(path.parent_path());
+    const OIIO::ImageSpec spec(width, height, channels, OIIO::TypeDesc::UINT8);
+    std::vector<uint8_t> pixels(spec.image_bytes());
+    std::iota(pixels.begin(), pixels.end(), uint8_t{64});
+
+    const auto writer = OIIO::ImageOutput::create(path.string());
+    if (!writer || !writer->open(path.string(), spec) || !writer->write_image(spec.format, pixels.data())) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    return path;
+}
+
+std::vector<std::string> ListFolder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+LogCapture::LogCapture() {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream);
+    sink->set_pattern("%l: %v");
+    Logger::Get()->sinks().push_back(std::move(sink));
+}
+
+LogCapture::~LogCapture() {
+    Logger::Get()->sinks().pop_back();
+}
+
+FullDisk::FullDisk(size_t bytes) {
+    Logger::Get()->set_level(spdlog::level::off);
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const rlimit limit{bytes, previous.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FullDisk::~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previous);
+    Logger::Get()->set_level(spdlog::level::info);
+}
+
+}  // namespace Testing

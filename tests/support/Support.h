@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include "apputil/Files.h"
+
+namespace fs = boost::filesystem;
+
+namespace Testing {
+
+using BrennickUtil::ReadFile;
+using BrennickUtil::TemporaryFolder;
+
+/// Where Debian's assimp-testmodels puts its models.
+inline const fs::path assimpModels = "/usr/share/assimp/models";
+
+/// The folder that VELMORA_SAMPLES names, or an empty path.
+fs::path SamplesDir();
+
+#define SKIP_WITHOUT_SAMPLES() \
+    if (Testing::SamplesDir().empty()) GTEST_SKIP() << "VELMORA_SAMPLES is not set"
+
+/// Writes a file, creating its folders, and returns its path.
+fs::path WriteFile(const fs::path& path, std::string_view bytes);
+
+/// Writes a colour gradient in the format that the extension names, creating its folders, and returns its path.
+fs::path WriteImage(const fs::path& path, int width = 4, int height = 2, int channels = 3);
+
+/// The names in a folder, sorted.
+std::vector<std::string> ListFolder(const fs::path& folder);
+
+/// The codes of a queue of errors, oldest first.
+template <typename Record>
+std::vector<int> Codes(std::queue<Record> queue) {
+    std::vector<int> codes;
+    for (; !queue.empty(); queue.pop()) codes.push_back(static_cast<int>(queue.front().code));
+    return codes;
+}
+
+/// Collects what is logged while it lives, as lines of "level: message". Make and end it while no other thread logs.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+
+    std::string Text() const { return stream.str(); }
+
+private:
+    std::ostringstream stream;
+};
+
+/// While it lives no file can grow beyond `bytes`, and a write that tries fails as on a full disk. The log is muted.
+class FullDisk {
+public:
+    explicit FullDisk(size_t bytes);
+    ~FullDisk();
+
+private:
+    rlimit previous;
+};
+
+}  // namespace Testing
