@@ -1,0 +1,34 @@
+#pragma once
+
+#include <utility>
+
+#include <assimp/scene.h>
+#include <boost/filesystem/path.hpp>
+
+#include "VelmoraCore/settings/Error.h"
+#include "apputil/ErrorQueue.h"
+
+namespace Velmora {
+
+/// Makes ".vrmesh" files with V-Ray's converter `ply2vrmesh`, which the user supplies.
+class VrmeshExporter {
+public:
+    explicit VrmeshExporter(BrennickUtil::ErrorQueue<Error>& errors) : errors(errors) {}
+    VrmeshExporter(boost::filesystem::path toolPath, BrennickUtil::ErrorQueue<Error>& errors)
+        : errors(errors), toolPath(std::move(toolPath)) {}
+
+    /// The first converter in the folders where V-Ray installs it, or an empty path.
+    boost::filesystem::path LocateExternalTool() const;
+
+    /// Whether `path` is a regular file with one of the converter's names. Throws when its status cannot be read.
+    bool CheckExternalToolPath(const boost::filesystem::path& path) const;
+
+    /// Answers whether `target` was written. A failure leaves an existing file there as it was.
+    bool ExportAssimp(const aiScene& scene, const boost::filesystem::path& target) const;
+
+private:
+    BrennickUtil::ErrorQueue<Error>& errors;
+    boost::filesystem::path toolPath;
+};
+
+}  // namespace Velmora
