@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "VelmoraCore/materials/Material.h"
+#include "VelmoraCore/settings/Error.h"
+#include "apputil/ErrorQueue.h"
+
+struct aiScene;
+
+namespace Velmora {
+
+class Import;
+
+/// The file that a scene was read from.
+struct SceneSource {
+    boost::filesystem::path folder;
+    std::string stem;
+    std::string extension;  ///< In lower case, with its dot.
+};
+
+/// One record for each material of the scene, in the same order, with unique names and with maps that point at the
+/// files found. A material that cannot be converted is queued as an error and replaced by a default one.
+/// The images embedded in an FBX file must have been extracted before.
+std::vector<Material> convertMaterials(const aiScene& scene, const SceneSource& source,
+                                       BrennickUtil::ErrorQueue<Error>& queue);
+
+/// The same for the file that `import` is loading.
+std::vector<Material> convertMaterials(const aiScene& scene, const Import& import);
+
+}  // namespace Velmora

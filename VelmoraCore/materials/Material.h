@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <assimp/types.h>
+#include <boost/filesystem/path.hpp>
+
+#include "VelmoraCore/settings/Enums.h"
+#include "VelmoraCore/settings/Options.h"
+#include "VelmoraCore/util/Guid.h"
+#include "platform/sketchup/include/SketchUpAPI.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+namespace Velmora {
+
+class MapCopies;
+
+enum class MapType : int {
+    bump,
+    diffuse,
+    displacement,
+    emissiveColor,
+    emissiveIntensity,
+    opacity,
+    reflection,
+    reflectionGlossiness,
+    refraction,
+    refractionGlossiness,
+    translucency,
+};
+
+/// One surface material, as a plain value. A copy keeps the GUID, so to the host it is the same material.
+struct Material {
+    /// The glossiness of a material that states none.
+    static constexpr float noGlossiness = -1;
+
+    xg::Guid guid = xg::newGuid();
+    std::string name = "Unnamed material";
+    MaterialType type = MaterialType::generic;
+    bool megascans = false;  ///< Gives the displacement the fixed settings that such scans are made for.
+    std::unordered_map<MapType, boost::filesystem::path> maps;
+    bool bumpNormal = false;  ///< The bump map holds normals, not heights.
+    aiColor3D diffuseColor{0.5f, 0.5f, 0.5f};
+    aiColor3D emissiveColor{1, 1, 1};
+    float emissiveIntensity = 1;
+    float opacity = 1;
+    float reflection = 0;
+    float reflectionGlossiness = noGlossiness;
+    float refraction = 0;
+    float refractionGlossiness = noGlossiness;
+    float translucency = 1;
+    boost::filesystem::path vrmatPath;  ///< Empty when the material has no ".vrmat" file.
+
+    /// Set by `PlanMapCopies` on the materials of one export. Without it every copy keeps the name of its file.
+    std::shared_ptr<MapCopies> mapCopies;
+
+    /// True for a slot with an entry, even one whose path is empty.
+    bool HasMap(MapType slot) const { return maps.contains(slot); }
+
+    /// Throws `std::out_of_range` for an absent slot.
+    const boost::filesystem::path& GetMapPath(MapType slot) const { return maps.at(slot); }
+
+    /// How a file written into `folder` refers to the map, in UTF-8: by its copy there when `copyMaps` is set, else by
+    /// its own path. Throws `std::out_of_range` for an absent slot.
+    std::string GetMapFilename(MapType slot, const Options& options, const boost::filesystem::path& folder) const;
+
+    /// Copies the maps, and the bitmaps of the ".vrmat" file, into `destination`, which is created when missing.
+    /// A map that is not there is only logged; a failed copy throws `boost::filesystem::filesystem_error`.
+    void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
+
+    /// Gives `material` the name `suName`, this material's look and opacity, and the data of the chosen render engines.
+    /// `folder` is that of the output file. SketchUp failures are logged and passed over, so the answer is always true.
+    bool toSU(SUMaterialRef material, const std::string& suName, const boost::filesystem::path& folder, bool vray,
+              bool thea, bool enscape, const Options& options) const;
+
+    /// Fills the empty `doc` with the Thea description. It stays empty when the "Material" template is missing.
+    void toTheaXML(tinyxml2::XMLDocument& doc, const boost::filesystem::path& folder, const Options& options) const;
+};
+
+}  // namespace Velmora

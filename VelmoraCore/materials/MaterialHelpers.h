@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "VelmoraCore/materials/Material.h"
+#include "VelmoraCore/settings/Error.h"
+#include "apputil/ErrorQueue.h"
+
+// What the readers of all formats do to the materials they find.
+namespace Velmora::MaterialHelpers {
+
+/// Removes the characters that paths and render-engine data give a meaning.
+void CleanUpName(std::string& name);
+
+/// Guesses from words in the name, in any letter case.
+MaterialType InferTypeFromName(std::string_view name);
+bool InferRefractivenessFromName(std::string_view name);
+
+/// "<name>.vrmat" in `folder` or in its sub-folder "<name>", else an empty path.
+/// Throws `boost::filesystem::filesystem_error` when the file system cannot tell.
+boost::filesystem::path FindVrmatFile(const std::string& name, const boost::filesystem::path& folder);
+
+/// Points every map at a file that exists, searching `sourceFolder`, three levels below it and the folders that the
+/// maps themselves name. A map found nowhere keeps its path, is logged and, with `reportMissing`, queued as a warning.
+void ConsolidateMaterialsMapPaths(std::vector<Material>& materials, const boost::filesystem::path& sourceFolder,
+                                  BrennickUtil::ErrorQueue<Error>& queue, bool reportMissing);
+
+}  // namespace Velmora::MaterialHelpers
+
+namespace Velmora::Utils {
+
+/// Renames materials, in list order, until SketchUp accepts them all in one model.
+void RemoveDuplicateMaterialNames(std::vector<Material>& materials);
+
+}  // namespace Velmora::Utils

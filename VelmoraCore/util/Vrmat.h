@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "VelmoraCore/settings/Options.h"
+
+namespace tinyxml2 {
+class XMLNode;
+}
+
+// V-Ray's ".vrmat" material files. Their bitmaps are looked for in `folder`, then beside the file.
+namespace Velmora::Utils {
+
+/// Appends the file of every bitmap, or an empty path for one that is not found.
+void extractMapPathsFromVRMat(const boost::filesystem::path& vrmatPath, const boost::filesystem::path& folder,
+                              std::vector<boost::filesystem::path>& paths);
+
+/// Where the copy of a map file lies.
+using MapCopyLocator = std::function<boost::filesystem::path(const boost::filesystem::path& map)>;
+
+/// The file's text for embedding in a model, in UTF-8: "bind_all_on" is off and, with `copyMaps`, each bitmap that is
+/// found refers to its copy. Empty when the file cannot be read.
+std::string getVRMatContent(const boost::filesystem::path& vrmatPath, const boost::filesystem::path& folder,
+                            const Options& options, const MapCopyLocator& copyOf);
+
+/// Removes the comments at every depth below `node`.
+void XMLRemoveComments(tinyxml2::XMLNode* node);
+
+}  // namespace Velmora::Utils
