@@ -1,0 +1,56 @@
+#include "VelmoraCore/util/FilePaths.h"
+
+#include <boost/filesystem/directory.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include "apputil/Logger.h"
+#include "apputil/StringUtil.h"
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+
+namespace Velmora::Utils {
+
+std::string stringToUTF8(const std::string& text) {
+    return BrennickUtil::ToValidUtf8(text);
+}
+
+bool IsPathValid(const fs::path& p, boost::system::error_code& ec) {
+    return fs::status(p, ec).type() != fs::status_error;
+}
+
+std::set<fs::path> ListDirectories(const fs::path& root, int depth) {
+    std::set<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(root, fs::directory_options::skip_permission_denied)) {
+        // A looping link somewhere near a model is no reason to refuse the model.
+        boost::system::error_code unknown;
+        if (!fs::is_directory(entry.status(unknown))) continue;
+        folders.insert(entry.path());
+        if (depth > 1) folders.merge(ListDirectories(entry.path(), depth - 1));
+    }
+    return folders;
+}
+
+void ConvertDirectorySeparators(fs::path& p) {
+    p = BrennickUtil::Replace(p.string(), "\\", "/");
+}
+
+fs::path ConsolidateFilePath(const fs::path& base, const fs::path& p) {
+    Logger::Get()->info("Consolidating path {} | {}", p, base);
+    if (fs::exists(p)) {
+        Logger::Get()->debug("The path is already valid");
+        return p;
+    }
+    fs::path found = base / p;
+    if (p.has_root_directory() || !fs::exists(found)) found = base / p.filename();
+    if (!fs::exists(found)) return {};
+
+    Logger::Get()->info("Found {0} in {1}", p, found);
+    return found;
+}
+
+fs::path FormatPath(const Options& options, const fs::path& p) {
+    return options.absolutePaths ? p : options.relativePathsPrefix / p.filename();
+}
+
+}  // namespace Velmora::Utils

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include <boost/filesystem/path.hpp>
+#include <boost/system/error_code.hpp>
+
+#include "VelmoraCore/settings/Options.h"
+
+namespace Velmora::Utils {
+
+/// Text from a model file as UTF-8: unchanged when it is that already, otherwise read as Latin-1.
+std::string stringToUTF8(const std::string& text);
+
+/// Whether the file system can be asked about `p` at all; a missing file is a valid path. `ec` takes its answer.
+bool IsPathValid(const boost::filesystem::path& p, boost::system::error_code& ec);
+
+/// The folders below `root`, down to `depth` levels but at least one. What may not be looked into is passed over.
+std::set<boost::filesystem::path> ListDirectories(const boost::filesystem::path& root, int depth);
+
+/// Turns backslashes into slashes.
+void ConvertDirectorySeparators(boost::filesystem::path& p);
+
+/// Where the file `p` is: as it stands, below `base` when it is relative, or by its name in `base`. Empty when it is
+/// nowhere. Throws `boost::filesystem::filesystem_error` when the file system cannot tell.
+boost::filesystem::path ConsolidateFilePath(const boost::filesystem::path& base, const boost::filesystem::path& p);
+
+/// `p` as an exported file refers to it: whole, or as the options' prefix and its file name.
+boost::filesystem::path FormatPath(const Options& options, const boost::filesystem::path& p);
+
+}  // namespace Velmora::Utils
