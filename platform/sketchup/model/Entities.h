@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sketchup/model/Geometry.h"
+#include "platform/sketchup/model/Transform.h"
+
+namespace skp {
+
+struct Definition;
+struct Entities;
+
+/// A component instance, a group or an image, as its definition's kind says.
+struct Instance : Entity {
+    std::shared_ptr<Definition> definition;  ///< Never null.
+    Transform transform;
+    std::string name;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Layer> layer;  ///< Null is the default layer.
+    DrawingFlags flags;
+    bool erased = false;  ///< It then stays in its place only for the sake of handles to it.
+
+    Entities* parent = nullptr;  ///< Kept by the model.
+};
+
+/// The content of a model's top level or of a definition.
+struct Entities : Geometry {
+    std::vector<std::shared_ptr<Instance>> instances;
+
+    EntityId id;
+    Model* model = nullptr;  ///< Kept by the model.
+
+    /// Takes an instance that is nowhere yet. Its definition joins the model, if this collection has one.
+    void Add(std::shared_ptr<Instance> instance);
+
+    /// A group's or an image's definition is erased with its last instance.
+    void Erase(Instance& instance);
+
+    void ClearGeometry();
+    void Clear();
+};
+
+struct Behavior {
+    bool glues = false;
+    bool cutsOpening = false;
+    uint32_t snapPlane = 0;
+    bool alwaysFacesCamera = false;
+    bool shadowsFaceSun = false;
+};
+
+/// Always owned by a `shared_ptr`.
+struct Definition : Entity, std::enable_shared_from_this<Definition> {
+    enum class Kind : uint32_t { Component = 0, Group = 1, Image = 2 };
+    using Guid = std::array<uint8_t, 16>;
+
+    Kind kind = Kind::Component;
+    std::string name;
+    std::string description;
+    Guid guid{};  ///< All zero unless it came from a file, and not checked for being unique.
+    double3 insertionPoint;
+    Behavior behavior;
+    Entities entities;
+
+    // Kept by the model.
+    size_t instanceCount = 0;  ///< The instances of it that are in some collection.
+    bool erased = false;
+};
+
+/// Gives a group that shares its definition a copy of its own.
+void MakeUnique(Instance& group);
+
+}  // namespace skp
