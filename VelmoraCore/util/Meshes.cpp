@@ -93,6 +93,17 @@ void CopyMesh(const aiMesh& source, aiMesh& target) {
     target.mMaterialIndex = source.mMaterialIndex;
 }
 
+void MoveMesh(aiMesh& source, aiMesh& target) {
+    std::swap(target.mNumVertices, source.mNumVertices);
+    std::swap(target.mVertices, source.mVertices);
+    std::swap(target.mNormals, source.mNormals);
+    std::swap(target.mTextureCoords[0], source.mTextureCoords[0]);
+    std::swap(target.mNumFaces, source.mNumFaces);
+    std::swap(target.mFaces, source.mFaces);
+    target.mPrimitiveTypes = source.mPrimitiveTypes;
+    target.mMaterialIndex = source.mMaterialIndex;
+}
+
 void CopyMeshWithNewNormals(const aiMesh& source, aiMesh& target, float smoothAngle) {
     if (source.mNumFaces == 0) return CopyMesh(source, target);
 
@@ -108,12 +119,7 @@ void CopyMeshWithNewNormals(const aiMesh& source, aiMesh& target, float smoothAn
     unshared->mNumVertices = static_cast<unsigned>(vertexOfCorner.size());
     unshared->mVertices = GatherVectors(source.mVertices, vertexOfCorner);
 
-    const auto smoothed = AssimpSteps::GenerateNormals(std::move(unshared), smoothAngle);
-    std::swap(target.mNumVertices, smoothed->mNumVertices);
-    std::swap(target.mVertices, smoothed->mVertices);
-    std::swap(target.mNormals, smoothed->mNormals);
-    std::swap(target.mNumFaces, smoothed->mNumFaces);
-    std::swap(target.mFaces, smoothed->mFaces);
+    MoveMesh(*AssimpSteps::GenerateNormals(std::move(unshared), smoothAngle), target);
     target.mTextureCoords[0] = GatherVectors(source.mTextureCoords[0], vertexOfCorner);
     target.mPrimitiveTypes = source.mPrimitiveTypes;
     target.mMaterialIndex = source.mMaterialIndex;

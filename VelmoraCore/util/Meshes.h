@@ -34,6 +34,9 @@ std::vector<std::array<size_t, 3>> triangulateFace(const std::vector<math::doubl
 /// Fills a new mesh with the positions, faces, normals, first texture coordinates, primitive types and material.
 void CopyMesh(const aiMesh& source, aiMesh& target);
 
+/// `CopyMesh` for a source that is not needed afterwards, at no cost.
+void MoveMesh(aiMesh& source, aiMesh& target);
+
 /// `CopyMesh` with normals made anew by Assimp, smoothed between faces that meet at up to `smoothAngle` degrees.
 /// The copy has a vertex for each corner, since a shared one could not hold both normals of a sharp edge.
 void CopyMeshWithNewNormals(const aiMesh& source, aiMesh& target, float smoothAngle);

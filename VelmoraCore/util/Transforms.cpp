@@ -56,7 +56,7 @@ math::AABB BoundingBoxFromSUModel(SUModelRef model) {
     SUBoundingBox3D box{};
     if (SUModelGetEntities(model, &entities) != SU_ERROR_NONE) return {};
     if (SUEntitiesGetBoundingBox(entities, &box) != SU_ERROR_NONE) return {};
-    return {SUPoint3DToFloat3(box.min_point), SUPoint3DToFloat3(box.max_point)};
+    return {SUPoint3DToFloat3(box.min), SUPoint3DToFloat3(box.max)};
 }
 
 aiMatrix4x4 RotationScaleFromModifiers(const Modifiers& modifiers) {

@@ -30,7 +30,7 @@ float convertUnit(float value, Unit unit);
 /// Around the placed faces, in world space. Empty without any.
 math::AABB BoundingBoxFromAiScene(const aiScene& scene);
 
-/// Around the model's top-level entities, in inches. Empty without any.
+/// Around the model's top-level entities, in inches.
 math::AABB BoundingBoxFromSUModel(SUModelRef model);
 
 // These three need `scale`, `sourceUnit`, `up` and `origin` to be set.

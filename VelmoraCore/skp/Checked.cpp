@@ -1,0 +1,42 @@
+#include "VelmoraCore/skp/Checked.h"
+
+#include <stdexcept>
+
+#include "apputil/Logger.h"
+
+using BrennickUtil::Logger;
+
+namespace Velmora::SkpUtil {
+
+void LogFailure(SUResult result, std::string_view what) {
+    Logger::Get()->error("Sketchup API error {}: {}", static_cast<int>(result), what);
+}
+
+void ThrowFailure(SUResult result, std::string_view what) {
+    const std::string message = fmt::format("Sketchup API error ({}): {}", static_cast<int>(result), what);
+    Logger::Get()->error(message);
+    throw std::runtime_error(message);
+}
+
+std::string SUStringToStr(SUStringRef string) {
+    size_t length = 0;
+    Check(SUStringGetUTF8Length(string, &length), "cannot get SUString length");
+    std::string bytes(length + 1, '\0');
+    Check(SUStringGetUTF8(string, bytes.size(), bytes.data(), &length), "cannot convert SUString to char array");
+    bytes.resize(bytes.find('\0'));
+    return bytes;
+}
+
+OwnedModel OpenModel(const boost::filesystem::path& path, ErrorQueue& errors, Report reportTooNew) {
+    OwnedModel model;
+    const SUResult result = SUModelCreateFromFile(model.Out(), path.c_str());
+    if (result == SU_ERROR_MODEL_VERSION) {
+        errors.PushError({ErrorCode::SkpVersionNotSupported, path.string()});
+        reportTooNew(result, "SketchUp file version not supported by current version of the SketchUp SDK");
+    } else {
+        Require(result, "cannot create model from file");
+    }
+    return model;
+}
+
+}  // namespace Velmora::SkpUtil

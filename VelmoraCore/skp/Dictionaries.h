@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "VelmoraCore/settings/Metadata.h"
+#include "platform/sketchup/include/SketchUpAPI.h"
+
+namespace Velmora::SkpUtil {
+
+// These two log nothing.
+SUResult SUdictSetBoolValue(SUAttributeDictionaryRef dictionary, const std::string& key, bool value);
+SUResult SUdictSetStringValue(SUAttributeDictionaryRef dictionary, const std::string& key, const std::string& value);
+
+/// Stores the three V-Ray plugins of one bitmap, under "<prefix>/<word>TexBitmap" and below it. A data map holds
+/// numbers, not colours, and is read without a colour space. A missing template is logged and costs only its plugin;
+/// one that lacks a field to fill throws. Gives the result of the last store.
+SUResult SUdictSetVRayBitmap(SUAttributeDictionaryRef dictionary,
+                             const std::unordered_map<std::string, nlohmann::json>& templates,
+                             const std::string& prefix, const std::string& word, const std::string& file,
+                             bool isDataMap);
+
+/// False when the entity's dictionaries cannot be listed.
+bool GetEntityMetadata(SUEntityRef entity, Metadata& metadata);
+
+/// Passes over colours, times, vectors and arrays. Stops at the first failure, which it logs.
+bool SUDictionariesToMetadata(const std::vector<SUAttributeDictionaryRef>& dictionaries, Metadata& metadata);
+
+}  // namespace Velmora::SkpUtil
