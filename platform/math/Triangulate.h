@@ -16,9 +16,9 @@ using Triangle = std::array<uint32_t, 3>;
 /// `corners` holds the outer loop followed by the holes, and `holeStarts` the index of each hole's first corner, in
 /// ascending order. Holes may wind either way, and may touch each other or the outline. The triangles index `corners`.
 ///
-/// A convex polygon gives the fan (0, k, k + 1) and allocates nothing beyond `out`. A bent polygon is projected along
-/// its Newell normal. A loop that crosses itself, has no area or is not finite still gives triangles with valid indices;
-/// fewer than three corners give none.
+/// A convex polygon gives the fan (0, k, k + 1), and allocates nothing, unless straight or repeated corners would put
+/// triangles without area into it. Any other takes O(n log n). A bent polygon is projected along its Newell normal.
+/// A loop that crosses itself, has no area or is not finite gives an approximation; fewer than three corners give none.
 void Triangulate(std::span<const double3> corners, std::span<const uint32_t> holeStarts, std::vector<Triangle>& out);
 
 }  // namespace math
