@@ -41,7 +41,7 @@ struct Material {
 
     xg::Guid guid = xg::newGuid();
     std::string name = "Unnamed material";
-    MaterialType type = MaterialType::generic;
+    MaterialType type = MaterialType::Generic;
     bool megascans = false;  ///< Gives the displacement the fixed settings that such scans are made for.
     std::unordered_map<MapType, boost::filesystem::path> maps;
     bool bumpNormal = false;  ///< The bump map holds normals, not heights.
