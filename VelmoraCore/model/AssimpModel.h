@@ -1,14 +1,9 @@
 #pragma once
 
 #include "VelmoraCore/model/Model.h"
+#include "VelmoraCore/model/ScenePtr.h"
 
 namespace Velmora {
-
-/// Deletes a scene whatever the depth of its tree, which Assimp's own destructor would recurse into.
-struct SceneDeleter {
-    void operator()(aiScene* scene) const;
-};
-using ScenePtr = std::unique_ptr<aiScene, SceneDeleter>;
 
 /// A .3ds, .dae, .fbx, .obj or .stl file. Its meshes hold only faces of three or more corners, at finite positions.
 class AssimpModel : public Model {

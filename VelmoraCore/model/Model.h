@@ -12,7 +12,6 @@
 #include "VelmoraCore/settings/Error.h"
 #include "VelmoraCore/settings/Modifiers.h"
 #include "VelmoraCore/settings/Options.h"
-#include "apputil/ErrorQueue.h"
 
 namespace Velmora {
 
@@ -25,7 +24,7 @@ class Import;
 /// The destructor of a derived class must begin with `simplifier.reset()`: the warm-up thread may still be reading it.
 class Model {
 public:
-    Model(Import& import, BrennickUtil::ErrorQueue<Error>& errors);
+    Model(Import& import, ErrorQueue& errors);
     virtual ~Model();
 
     Model(const Model&) = delete;
@@ -68,7 +67,7 @@ public:
     TreeNode root;
     std::vector<Material> materials;  ///< As read from the file.
     std::unique_ptr<IMeshSimplifier> simplifier;
-    BrennickUtil::ErrorQueue<Error>& errors;
+    ErrorQueue& errors;
 };
 
 /// Whether the exported model gets simplified geometry in place of the full one.

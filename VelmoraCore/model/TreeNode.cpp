@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <variant>
 
 namespace Velmora {
 
@@ -25,14 +24,6 @@ TreeNode::~TreeNode() {
         children.pop_back();
         std::ranges::move(orphans, std::back_inserter(children));
     }
-}
-
-void Traverse(const TreeNode& node, const std::function<void(const TreeNode&)>& visit) {
-    const auto visitWithoutValue = [&](const TreeNode& next, std::monostate none) {
-        visit(next);
-        return none;
-    };
-    Traverse(node, visitWithoutValue, std::monostate{});
 }
 
 }  // namespace Velmora

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <assimp/types.h>
 
+#include "VelmoraCore/util/Traverse.h"
+
 namespace Velmora {
 
 /// A node of a model's instance tree. It owns its subtree, and nothing here recurses, so a tree may be of any depth.
+/// `Traverse` walks it.
 struct TreeNode {
     struct MeshInstance {
         MeshInstance(size_t meshIndex, std::optional<size_t> material = std::nullopt)
@@ -32,24 +33,5 @@ struct TreeNode {
     std::vector<MeshInstance> meshes;
     std::vector<TreeNode> children;
 };
-
-/// Visits a node before its children, depth first. `visit(node, value)` gets what it returned for the node's parent,
-/// and `value` at the top.
-template <typename T, typename Visitor>
-void Traverse(const TreeNode& node, Visitor visit, T value) {
-    std::vector<std::pair<const TreeNode*, T>> pending;
-    pending.emplace_back(&node, std::move(value));
-    while (!pending.empty()) {
-        auto [next, inherited] = std::move(pending.back());
-        pending.pop_back();
-        const T result = visit(*next, std::move(inherited));
-        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
-            pending.emplace_back(&*child, result);
-        }
-    }
-}
-
-/// Visits a node before its children, depth first.
-void Traverse(const TreeNode& node, const std::function<void(const TreeNode&)>& visit);
 
 }  // namespace Velmora

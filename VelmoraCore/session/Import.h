@@ -39,7 +39,7 @@ public:
     std::string GetModelExtension() const;
 
     /// The session's errors and warnings.
-    BrennickUtil::ErrorQueue<Error>& Queue() const;
+    ErrorQueue& Queue() const;
 
     /// The values that the file itself gives. Throws without a model.
     const Modifiers& GetModifiers() const;

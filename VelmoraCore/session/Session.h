@@ -9,7 +9,6 @@
 #include "VelmoraCore/settings/Error.h"
 #include "VelmoraCore/settings/Modifiers.h"
 #include "VelmoraCore/settings/Options.h"
-#include "apputil/ErrorQueue.h"
 
 namespace Velmora {
 
@@ -53,7 +52,7 @@ public:
     Options options;
     Modifiers modifiers = Modifiers::GetDefault();
     std::vector<std::unique_ptr<Import>> imports;
-    BrennickUtil::ErrorQueue<Error> errors;
+    ErrorQueue errors;
 
 private:
     mutable Modifiers mergedModifiers;

@@ -1,0 +1,64 @@
+#include "VelmoraCore/model/AssimpReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+
+#include "VelmoraCore/util/AssimpLog.h"
+#include "VelmoraCore/util/Traverse.h"
+#include "VelmoraCore/util/UnicodeIOSystem.h"
+#include "apputil/StringUtil.h"
+
+namespace Velmora {
+namespace {
+
+constexpr int removedComponents =
+    aiComponent_COLORS | aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_LIGHTS | aiComponent_CAMERAS;
+constexpr unsigned cleanUpSteps =
+    aiProcess_JoinIdenticalVertices | aiProcess_RemoveComponent | aiProcess_FindDegenerates | aiProcess_GenUVCoords;
+
+bool IsFinite(const aiVector3D& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+bool IsFinite(const aiMatrix4x4& m) {
+    return IsFinite({m.a1, m.b1, m.c1}) && IsFinite({m.a2, m.b2, m.c2}) && IsFinite({m.a3, m.b3, m.c3}) &&
+           IsFinite({m.a4, m.b4, m.c4});
+}
+
+void RequireFiniteGeometry(const aiScene& scene) {
+    for (const aiMesh* mesh : std::span(scene.mMeshes, scene.mNumMeshes)) {
+        const std::span vertices(mesh->mVertices, mesh->mNumVertices);
+        if (!std::ranges::all_of(vertices, [](const aiVector3D& vertex) { return IsFinite(vertex); })) {
+            throw UnreadableModel("A vertex coordinate is not a finite number");
+        }
+    }
+    Traverse(*scene.mRootNode, [](const aiNode& node) {
+        if (!IsFinite(node.mTransformation)) throw UnreadableModel("A node transformation is not finite");
+    });
+}
+
+}  // namespace
+
+ScenePtr ReadScene(const boost::filesystem::path& path) {
+    AssimpLog::Attach();
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
+    importer.SetPropertyInteger(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, 1);
+    importer.SetIOHandler(new UnicodeIOSystem);
+
+    // The check comes before the clean-up, which sorts the vertices and goes astray on NaN.
+    const aiScene* scene = importer.ReadFile(path.string(), aiProcess_ValidateDataStructure);
+    if (scene) {
+        RequireFiniteGeometry(*scene);
+        scene = importer.ApplyPostProcessing(cleanUpSteps);
+    }
+    if (!scene) throw UnreadableModel(BrennickUtil::ToValidUtf8(importer.GetErrorString()));
+    return ScenePtr(importer.GetOrphanedScene());
+}
+
+}  // namespace Velmora

@@ -1,0 +1,127 @@
+#include "VelmoraCore/session/Import.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "VelmoraCore/automations/AutomationSet.h"
+#include "VelmoraCore/model/AssimpModel.h"
+#include "VelmoraCore/model/SkpModel.h"
+#include "VelmoraCore/model/Unexpected.h"
+#include "VelmoraCore/session/Session.h"
+#include "apputil/Logger.h"
+#include "apputil/Stopwatch.h"
+#include "apputil/StringUtil.h"
+
+namespace Velmora {
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+
+Import::Import(Session& session) : session(session) {}
+
+bool Import::LoadFile(const fs::path& path) try {
+    if (!fs::is_regular_file(path)) {
+        Logger::Get()->error("No file at this location");
+        Queue().PushError({ErrorCode::LoadFileNotFound});
+        return false;
+    }
+
+    modelPath = path;
+    if (GetModelExtension() == ".skp") {
+        model = std::make_shared<SkpModel>(*this, Queue());
+    } else {
+        model = std::make_shared<AssimpModel>(*this, Queue());
+    }
+    if (!model->LoadFile(path)) return false;
+
+    for (const Material& material : model->materials) excludedFromAutomations.try_emplace(material.guid, false);
+    materials = model->materials;
+    return true;
+} catch (const std::exception& exception) {
+    ReportUnexpected(Queue(), ErrorCode::LoadFileUnexpected, exception);
+    return false;
+}
+
+bool Import::ExportToSkp(const fs::path& outputPath, bool singleMaterial, bool theaModPath) try {
+    Logger::Get()->info("Exporting model to {}...", outputPath);
+    const BrennickUtil::Stopwatch stopwatch;
+    if (!model) throw std::runtime_error("no model loaded");
+
+    // The host may have set only some of the fields, and the export reads them all.
+    Modifiers modifiers = Modifiers::GetDefault();
+    modifiers.Merge(session.GetModifiers());
+
+    const bool exported = model->ExportToSkp(outputPath, GetMaterials(), session.options, modifiers, GetSourceFolder(),
+                                             singleMaterial, theaModPath);
+    Logger::Get()->info("Skp export finished ({} ms)", stopwatch.Milliseconds());
+    return exported;
+} catch (const std::exception& exception) {
+    ReportUnexpected(Queue(), ErrorCode::ExportUnexpected, exception);
+    return false;
+}
+
+fs::path Import::GetSourceFolder() const {
+    return modelPath.has_parent_path() ? modelPath.parent_path() : ".";
+}
+
+std::string Import::GetModelExtension() const {
+    return BrennickUtil::ToLowerCase(modelPath.extension().string());
+}
+
+ErrorQueue& Import::Queue() const {
+    return session.errors;
+}
+
+const Modifiers& Import::GetModifiers() const {
+    if (!model) throw std::runtime_error("Cannot get modifiers: no model loaded");
+    return model->modifiers;
+}
+
+void Import::WarmUpSimplification(bool preserveUvs, bool preserveNormals) {
+    model->WarmUpSimplification(preserveUvs, preserveNormals);
+}
+
+std::shared_ptr<std::vector<aiMesh>> Import::GetSimplifiedMeshes(float level, bool preserveUvs, bool preserveNormals) {
+    return model->GetSimplifiedMeshes(level, preserveUvs, preserveNormals);
+}
+
+const std::vector<Material>& Import::GetMaterials() {
+    const Modifiers& modifiers = session.GetModifiers();
+    if (!modifiers.automationsEnabled.value_or(false) || !modifiers.automations) return materials;
+
+    automatedMaterials = model->materials;
+    for (size_t i = 0; i < automatedMaterials.size(); ++i) {
+        Material& material = automatedMaterials[i];
+        if (IsMaterialExcludedFromAutomations(material.guid)) {
+            material = materials.at(i);
+        } else {
+            modifiers.automations->Run(material, *this);
+        }
+    }
+    return automatedMaterials;
+}
+
+void Import::SetMaterials(const std::vector<Material>& materials) {
+    this->materials = materials;
+}
+
+void Import::ResetMaterial(const xg::Guid& guid) {
+    const auto found = std::ranges::find(materials, guid, &Material::guid);
+    if (found != materials.end()) *found = model->materials.at(found - materials.begin());
+}
+
+void Import::ExcludeMaterialFromAutomations(const xg::Guid& guid, bool exclude) {
+    excludedFromAutomations.at(guid) = exclude;
+}
+
+bool Import::IsMaterialExcludedFromAutomations(const xg::Guid& guid) const {
+    return excludedFromAutomations.at(guid);
+}
+
+fs::path Import::CreateEmbeddedTextureTempPath(const std::string& fileName) {
+    return embeddedTextureFolders.emplace_back() / BrennickUtil::LastPathElement(fileName);
+}
+
+}  // namespace Velmora

@@ -1,0 +1,109 @@
+#include <optional>
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <nlohmann/json.hpp>
+
+#include "VelmoraCore/session/Session.h"
+#include "apputil/AtomicFile.h"
+#include "apputil/Logger.h"
+
+namespace Velmora {
+namespace {
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+
+/// How loading or saving one kind of file reports what happened.
+struct Reports {
+    std::string_view success;
+    ErrorCode unexpected;
+    std::string_view unexpectedText;
+    ErrorCode cannotOpen;
+    std::string_view cannotOpenText;  ///< May take the path.
+    ErrorCode badData;
+};
+
+constexpr Reports optionsLoad{"Options loaded",      ErrorCode::LoadOptionsUnexpected,
+                              "Unexpected error {}", ErrorCode::LoadOptionsCannotOpen,
+                              "Cannot open file",    ErrorCode::LoadOptionsCannotRead};
+constexpr Reports optionsSave{"Options saved",        ErrorCode::SaveOptionsUnexpected,
+                              "Unexpected error: {}", ErrorCode::SaveOptionsCannotOpen,
+                              "Cannot open file",     ErrorCode::SaveOptionsCannotWrite};
+constexpr Reports presetLoad{"Preset loaded",       ErrorCode::LoadPresetUnexpected,
+                             "Unexpected error {}", ErrorCode::LoadPresetCannotOpen,
+                             "Cannot open file {}", ErrorCode::LoadPresetCannotRead};
+constexpr Reports presetSave{"Preset saved",        ErrorCode::SavePresetUnexpected,
+                             "Unexpected error {}", ErrorCode::SavePresetCannotOpen,
+                             "Cannot open file {}", ErrorCode::SavePresetCannotWrite};
+
+bool Fail(ErrorQueue& errors, ErrorCode code, std::string_view text, std::string_view argument = {}) {
+    errors.PushError({code});
+    Logger::Get()->error(fmt::runtime(text), argument);
+    return false;
+}
+
+template <typename Settings>
+bool Load(Settings& settings, const fs::path& path, const Reports& reports, ErrorQueue& errors) try {
+    if (!fs::exists(path)) {
+        Logger::Get()->warn("The file does not exist");
+        return false;
+    }
+    if (!fs::is_regular_file(path)) return Fail(errors, reports.cannotOpen, "Not a file");
+    fs::ifstream file(path, std::ios::binary);
+    if (!file) return Fail(errors, reports.cannotOpen, reports.cannotOpenText, path.string());
+
+    nlohmann::json json;
+    file >> json;
+    settings.FromJson(json);
+    Logger::Get()->info(reports.success);
+    return true;
+} catch (const nlohmann::json::exception& exception) {
+    return Fail(errors, reports.badData, "Cannot read data: {}", exception.what());
+} catch (const std::exception& exception) {
+    return Fail(errors, reports.unexpected, reports.unexpectedText, exception.what());
+}
+
+template <typename Settings>
+bool Save(const Settings& settings, const fs::path& path, const Reports& reports, ErrorQueue& errors) {
+    constexpr int indent = 4;
+    constexpr std::string_view cannotWrite = "Cannot write data: {}";
+    std::optional<BrennickUtil::AtomicFile> file;
+    try {
+        file.emplace(path);
+        file->Write(settings.ToJson().dump(indent));
+        file->Commit();
+        Logger::Get()->info(reports.success);
+        return true;
+    } catch (const fs::filesystem_error& exception) {
+        return file ? Fail(errors, reports.badData, cannotWrite, exception.what())
+                    : Fail(errors, reports.cannotOpen, reports.cannotOpenText, path.string());
+    } catch (const nlohmann::json::exception& exception) {
+        return Fail(errors, reports.badData, cannotWrite, exception.what());
+    } catch (const std::exception& exception) {
+        return Fail(errors, reports.unexpected, reports.unexpectedText, exception.what());
+    }
+}
+
+}  // namespace
+
+bool Session::LoadOptions(const fs::path& path) {
+    Logger::Get()->info("Loading options {}...", path);
+    return Load(options, path, optionsLoad, errors);
+}
+
+bool Session::SaveOptions(const fs::path& path) {
+    return Save(options, path, optionsSave, errors);
+}
+
+bool Session::LoadPreset(const fs::path& path) {
+    Logger::Get()->info("Loading preset {}...", path);
+    return Load(modifiers, path, presetLoad, errors);
+}
+
+bool Session::SavePreset(const fs::path& path) {
+    Logger::Get()->info("Saving preset {}...", path);
+    return Save(modifiers, path, presetSave, errors);
+}
+
+}  // namespace Velmora

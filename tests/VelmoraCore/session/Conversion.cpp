@@ -1,0 +1,176 @@
+#include "tests/VelmoraCore/session/Conversion.h"
+
+#include <numbers>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "VelmoraCore/util/Meshes.h"
+#include "platform/sketchup/include/SketchUpAPI.h"
+#include "tests/support/SkpCheck.h"
+
+namespace Testing {
+namespace {
+
+using math::double3;
+using Matrix = aiMatrix4x4t<double>;
+
+void AddTriangle(Measures& measures, const Matrix& world, std::array<double3, 3> corners) {
+    for (double3& corner : corners) {
+        corner = double3::From(world * aiVector3t<double>(corner.x, corner.y, corner.z));
+        measures.min = measures.min.Min(corner);
+        measures.max = measures.max.Max(corner);
+    }
+    measures.area += (corners[1] - corners[0]).Cross(corners[2] - corners[0]).Length() / 2;
+}
+
+void AddMesh(Measures& measures, const Matrix& world, const aiMesh& mesh) {
+    for (const aiFace& face : Velmora::FacesOf(mesh)) {
+        ++measures.faces;
+        for (const aiFace& triangle : Velmora::Utils::triangulateAiFace(&mesh, face)) {
+            const auto corner = [&](int k) { return double3::From(mesh.mVertices[triangle.mIndices[k]]); };
+            AddTriangle(measures, world, {corner(0), corner(1), corner(2)});
+        }
+    }
+}
+
+void Ok(SUResult result) {
+    if (result != SU_ERROR_NONE) throw std::runtime_error(fmt::format("SketchUp result {}", static_cast<int>(result)));
+}
+
+template <typename Item, typename Count, typename Get, typename... Owner>
+std::vector<Item> List(Count count, Get get, Owner... owner) {
+    size_t size = 0;
+    Ok(count(owner..., &size));
+    std::vector<Item> items(size);
+    if (size > 0) Ok(get(owner..., size, items.data(), &size));
+    return items;
+}
+
+void AddFace(Measures& measures, const Matrix& world, SUFaceRef face) {
+    SUMeshHelperRef helper;
+    Ok(SUMeshHelperCreate(&helper, face));
+    const auto points = List<SUPoint3D>(SUMeshHelperGetNumVertices, SUMeshHelperGetVertices, helper);
+    size_t count = 0;
+    Ok(SUMeshHelperGetNumTriangles(helper, &count));
+    std::vector<size_t> indices(3 * count);
+    if (count > 0) Ok(SUMeshHelperGetVertexIndices(helper, indices.size(), indices.data(), &count));
+    Ok(SUMeshHelperRelease(&helper));
+
+    ++measures.faces;
+    const auto corner = [&](size_t k) { return double3::From(points.at(indices[k])); };
+    for (size_t k = 0; k < indices.size(); k += 3)
+        AddTriangle(measures, world, {corner(k), corner(k + 1), corner(k + 2)});
+}
+
+void AddEntities(Measures& measures, const Matrix& world, SUEntitiesRef entities) {
+    for (const auto face : List<SUFaceRef>(SUEntitiesGetNumFaces, SUEntitiesGetFaces, entities)) {
+        AddFace(measures, world, face);
+    }
+    for (const auto edge : List<SUEdgeRef>(SUEntitiesGetNumEdges, SUEntitiesGetEdges, entities, false)) {
+        bool soft = false;
+        Ok(SUEdgeGetSoft(edge, &soft));
+        ++measures.edges;
+        measures.softEdges += soft;
+    }
+
+    auto placements = List<SUComponentInstanceRef>(SUEntitiesGetNumInstances, SUEntitiesGetInstances, entities);
+    measures.instances += placements.size();
+    for (const auto group : List<SUGroupRef>(SUEntitiesGetNumGroups, SUEntitiesGetGroups, entities)) {
+        ++measures.groups;
+        placements.push_back(SUGroupToComponentInstance(group));
+    }
+    for (const auto placement : placements) {
+        SUComponentDefinitionRef definition;
+        SUEntitiesRef content;
+        SUTransformation columns;
+        Ok(SUComponentInstanceGetDefinition(placement, &definition));
+        Ok(SUComponentDefinitionGetEntities(definition, &content));
+        Ok(SUComponentInstanceGetTransform(placement, &columns));
+        Matrix local;
+        for (unsigned i = 0; i < 16; ++i) local[i % 4][i / 4] = columns.values[i];
+        AddEntities(measures, world * local, content);
+    }
+}
+
+}  // namespace
+
+Measures MeasureModel(const Velmora::Model& model) {
+    Measures measures;
+    const auto addNode = [&](const Velmora::TreeNode& node, const Matrix& parent) {
+        const Matrix world = parent * node.transformation.operator Matrix();
+        for (const auto& instance : node.meshes) AddMesh(measures, world, *model.GetMesh(instance.meshIndex));
+        return world;
+    };
+    Velmora::Traverse(model.root, addNode, Matrix());
+    return measures;
+}
+
+Measures MeasureSkp(const fs::path& file) {
+    SUModelRef model;
+    Ok(SUModelCreateFromFile(&model, file.c_str()));
+    const std::unique_ptr<SUModelRef, decltype(&SUModelRelease)> release(&model, SUModelRelease);
+
+    Measures measures;
+    SUEntitiesRef entities;
+    Ok(SUModelGetEntities(model, &entities));
+    Ok(SUModelGetNumComponentDefinitions(model, &measures.componentDefinitions));
+    Ok(SUModelGetNumMaterials(model, &measures.materials));
+    AddEntities(measures, Matrix(), entities);
+    return measures;
+}
+
+void ExpectSameShape(const Measures& actual, const Measures& expected, double tolerance) {
+    EXPECT_NEAR(actual.area, expected.area, tolerance * expected.area);
+    if (expected.area == 0) return;
+    const double slack = tolerance * (expected.max - expected.min).Length();
+    for (const auto axis : {&double3::x, &double3::y, &double3::z}) {
+        EXPECT_NEAR(actual.min.*axis, expected.min.*axis, slack);
+        EXPECT_NEAR(actual.max.*axis, expected.max.*axis, slack);
+    }
+}
+
+std::string BoxObj(const double3& min, const double3& max) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+        text += fmt::format("v {} {} {}\n", (i & 1 ? max : min).x, (i & 2 ? max : min).y, (i & 4 ? max : min).z);
+    }
+    return text + "f -8 -6 -5 -7\nf -4 -3 -1 -2\nf -8 -7 -3 -4\nf -6 -2 -1 -5\nf -8 -4 -2 -6\nf -7 -5 -1 -3\n";
+}
+
+std::string TorusObj(int segments) {
+    constexpr double ringRadius = 30, tubeRadius = 10;
+    const auto angle = [&](int step) { return 2 * std::numbers::pi * (step % segments) / segments; };
+    std::string vertices, faces;
+    for (int i = 0; i <= segments; ++i) {
+        for (int j = 0; j <= segments; ++j) {
+            const double3 outwards{std::cos(angle(i)), std::sin(angle(i)), 0};
+            const double3 normal = outwards * std::cos(angle(j)) + double3{0, 0, std::sin(angle(j))};
+            const double3 point = outwards * ringRadius + normal * tubeRadius;
+            vertices += fmt::format("v {:f} {:f} {:f}\nvn {:f} {:f} {:f}\nvt {:f} {:f}\n", point.x, point.y, point.z,
+                                    normal.x, normal.y, normal.z, 1.0 * i / segments, 1.0 * j / segments);
+            if (i == segments || j == segments) continue;
+            const int a = i * (segments + 1) + j + 1, b = a + segments + 1;
+            faces += fmt::format("f {0}/{0}/{0} {1}/{1}/{1} {2}/{2}/{2}\nf {0}/{0}/{0} {2}/{2}/{2} {3}/{3}/{3}\n", a, b,
+                                 b + 1, a + 1);
+        }
+    }
+    return vertices + faces;
+}
+
+bool Conversion::Load(const fs::path& file) {
+    session.Clear();
+    return session.LoadFile(file, false);
+}
+
+bool Conversion::Export(bool singleMaterial, bool theaModPath) {
+    return GetImport().ExportToSkp(output, singleMaterial, theaModPath);
+}
+
+Measures Conversion::ExportAndMeasure() {
+    if (!Export()) throw std::runtime_error(fmt::format("the export failed with {}", fmt::join(Errors(), ", ")));
+    ExpectNoSkpFaults(output);
+    return MeasureSkp(output);
+}
+
+}  // namespace Testing
