@@ -7,10 +7,13 @@
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
+#include <boost/filesystem/exception.hpp>
 
+#include "VelmoraCore/model/FileChecks.h"
 #include "VelmoraCore/util/AssimpLog.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "VelmoraCore/util/UnicodeIOSystem.h"
+#include "apputil/Files.h"
 #include "apputil/StringUtil.h"
 
 namespace Velmora {
@@ -42,9 +45,19 @@ void RequireFiniteGeometry(const aiScene& scene) {
     });
 }
 
+void CheckFile(const boost::filesystem::path& path) try {
+    const std::string extension = BrennickUtil::ToLowerCase(path.extension().string());
+    if (extension == ".3ds") Check3ds(BrennickUtil::ReadFile(path));
+    if (extension == ".dae") CheckCollada(BrennickUtil::ReadFile(path));
+} catch (const boost::filesystem::filesystem_error& failure) {
+    throw UnreadableModel(failure.what());
+}
+
 }  // namespace
 
 ScenePtr ReadScene(const boost::filesystem::path& path) {
+    CheckFile(path);
+
     AssimpLog::Attach();
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
