@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <boost/filesystem/path.hpp>
 
 // What an FBX file needs before Assimp can read it. A failure is logged, not thrown.
@@ -15,5 +18,8 @@ boost::filesystem::path UpdateFBXFile(const boost::filesystem::path& path);
 /// Writes the embedded media into the folder beside the file that is named after its stem and ".fbm".
 /// False when the file cannot be read or a medium cannot be written.
 bool ExtractEmbeddedTexturesFromFBX(const boost::filesystem::path& path);
+
+/// Why the file must not be handed to Assimp, which crashes on some damaged or very deep documents.
+std::optional<std::string> FindFBXFault(const boost::filesystem::path& path);
 
 }  // namespace Velmora::Utils
