@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "VelmoraCore/model/IMeshSimplifier.h"
-
-namespace mootools {
-class C3DExtObject;
-class C3DGeomObject;
-class CSceneOptimizer;
-}  // namespace mootools
+#include "VelmoraCore/model/WarmUpThread.h"
+#include "platform/cruncher/SceneOptimizer.h"
 
 namespace Velmora {
-
-class WarmUpThread;
 
 /// Prepares a model once for each choice of what to preserve; any level is cheap after that.
 class PolygonCruncherSimplifier final : public IMeshSimplifier {
@@ -41,8 +35,25 @@ private:
         std::vector<unsigned int> materialIndices;
     };
 
+    using Preparation = std::function<void(std::stop_token)>;
+
+    void WarmUp(bool uvs, bool normals, Preparation prepare);
+    void EnsurePrepared(bool uvs, bool normals, const Preparation& prepare);
+    void Reset(bool uvs, bool normals);
+
+    void PrepareInternalAssimp(const AssimpModel& source, std::stop_token stop);
+    void PrepareInternalSkp(const SkpModel& source, std::stop_token stop);
+    void PrepareInternal(std::vector<mootools::C3DExtObject> objects, std::stop_token stop);
+
+    /// In the order of the prepared ones, and valid until the next call.
+    std::vector<const mootools::C3DGeomObject*> GetSimplifiedObjects(float level);
+
+    static inline int32_t _instanceCount = 0;
+
+    // Of the current preparation, be it complete or still running.
     bool preserveUvs = false;
     bool preserveNormals = false;
+
     PCModel model;
     std::unique_ptr<WarmUpThread> initThread;
 };

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <stop_token>
+
+#include "platform/cruncher/Scene.h"
+
+namespace mootools {
+
+class MultiresolutionObject;
+
+/// Optimizers work only between these two calls.
+void InitMootoolsApplication();
+void CloseMootoolsApplication();
+
+enum SceneOptimizerFlag : uint32_t {
+    /// Simplified objects carry a point-normal channel, from their specified normals or else from their shape.
+    SCENEOPTIMIZER_POINT_NORMALS = 0x4,
+    /// `Optimize` does the costly work for all ratios in advance.
+    SCENEOPTIMIZER_MULTIRESOLUTION = 0x20000,
+};
+
+enum OptimizeMode : uint32_t {
+    /// Borders hold their shape, and so do those between materials for as long as the ratio allows.
+    OPTIMIZE_STANDARD = 0xC00420,
+    /// Seams in these channels stay, even if more triangles than asked for must stay with them.
+    OPTIMIZE_PROTECT_UVS = 0x800,
+    OPTIMIZE_PROTECT_NORMALS = 0x30000,
+};
+
+/// Simplifies each object of a scene by the same ratio. The same input gives the same output. An object keeps its
+/// place in the scene, and at least one triangle of each material ID.
+class CSceneOptimizer {
+public:
+    enum class SceneKind { Source = 16, Simplified = 288 };
+
+    CSceneOptimizer();
+    ~CSceneOptimizer();
+
+    void SetScene(C3DScene scene);
+    void SetFlag(SceneOptimizerFlag flag, bool on) { flags = on ? flags | flag : flags & ~flag; }
+    void SetOptimizeMode(uint32_t newMode) { mode = newMode; }
+    void SetMaxThreadCount(unsigned count) { maxThreadCount = count; }
+
+    /// Texture coordinates further apart than this make a seam.
+    void SetUVWTolerance(float tolerance) { uvwTolerance = tolerance; }
+
+    /// Specified normals further apart than this, in radians, make a seam.
+    void SetNormalThreshold(double angle) { normalThreshold = angle; }
+
+    /// Prepares the scene with the settings made so far. Gives false, with nothing prepared, when it was stopped.
+    bool Optimize(std::stop_token stop = {});
+
+    /// Makes the simplified scene with that share of the triangles. It is clamped to 0..1, and NaN keeps all.
+    void SetMultiresolutionRatio(double ratio);
+
+    /// Null until it was made, and for a scene without objects. The next ratio replaces the simplified scene.
+    const C3DScene* GetScene(SceneKind kind) const;
+
+private:
+    uint32_t flags = 0;
+    uint32_t mode = OPTIMIZE_STANDARD;
+    unsigned maxThreadCount = 1;
+    float uvwTolerance = 1e-6f;
+    double normalThreshold = 0.01;
+    C3DScene source;
+    C3DScene simplified;
+    std::vector<std::unique_ptr<MultiresolutionObject>> prepared;
+};
+
+}  // namespace mootools

@@ -1,0 +1,122 @@
+#include "platform/cruncher/Surface.h"
+
+#include <tuple>
+
+namespace mootools {
+namespace {
+
+using math::double3;
+
+/// The angle that a triangle fills at its first point.
+struct Sector {
+    explicit Sector(const Shape& shape) {
+        const double3 left = (shape.b - shape.a).Normalized(), right = (shape.c - shape.a).Normalized();
+        bisector = (left + right).Normalized();
+        halfAngleCosine = bisector.Dot(left);
+        normal = left.Cross(right).Normalized();
+    }
+
+    /// Highest for the sector that holds the other's bisector. The normals tell the two sides of a sheet apart.
+    double Fit(const Sector& other) const {
+        constexpr double normalWeight = 0.1;
+        return bisector.Dot(other.bisector) - halfAngleCosine + normalWeight * normal.Dot(other.normal);
+    }
+
+    double3 bisector;
+    double halfAngleCosine;
+    double3 normal;
+};
+
+Corners StartingAt(Corners corners, size_t first) {
+    return {corners[first], corners[(first + 1) % 3], corners[(first + 2) % 3]};
+}
+
+uint32_t BestFit(const C3DGeomObject& object, std::span<const uint32_t> corners, const Sector& wanted) {
+    uint32_t best = corners.front();
+    double bestFit = std::numeric_limits<double>::lowest();
+    for (size_t i = 0; i < corners.size(); i += 1 + corners.size() / searchLimit) {
+        const uint32_t corner = corners[i];
+        const double fit = Sector(ShapeOf(object, StartingAt(CornersOf(corner / 3), corner % 3))).Fit(wanted);
+        if (fit > bestFit) std::tie(best, bestFit) = std::pair(corner, fit);
+    }
+    return best;
+}
+
+}  // namespace
+
+Surface::Surface(const C3DGeomObject& object, const Seams& seams)
+    : object(object),
+      seams(seams),
+      cornersByPoint(object),
+      shading(ShadingOf(object, cornersByPoint, seams.normalThreshold)) {
+    vertices.reserve(object.GetPointList().size());
+    for (uint32_t point = 0; point < object.GetPointList().size(); ++point) SplitPoint(point);
+}
+
+bool Surface::HaveSameUvw(uint32_t a, uint32_t b) const {
+    const auto& uvws = object.GetUVWChannel();
+    if (!uvws) return true;
+    return !((ValueOf(*uvws, a) - ValueOf(*uvws, b)).LengthSq() > seams.uvwTolerance * seams.uvwTolerance);
+}
+
+bool Surface::ProtectedSeamParts(uint32_t a, uint32_t b) const {
+    return (seams.protectUvs && !HaveSameUvw(a, b)) ||
+           (seams.protectNormals && object.GetSpecNormalChannel() && shading.ofCorner[a] != shading.ofCorner[b]);
+}
+
+void Surface::SplitPoint(uint32_t point) {
+    const std::span<uint32_t> all = cornersByPoint.At(point);
+    if (all.empty()) return;
+    const auto unseamed = static_cast<uint32_t>(vertices.size());
+    AddVertex(all, point, unseamed);
+    if (vertices.back().onlyChoice != noIndex) return;
+
+    for (auto rest = all; !rest.empty();) {
+        const uint32_t first = rest.front();
+        // Past that many sides the point is locked anyway, and each corner may as well be its own vertex.
+        const auto searched = vertices.size() - unseamed > searchLimit ? rest.first(1) : rest;
+        const auto others = std::ranges::partition(searched, [&](uint32_t corner) {
+            return MaterialOf(object, corner) == MaterialOf(object, first) && !ProtectedSeamParts(corner, first);
+        });
+        const size_t count = searched.size() - others.size();
+        if (count == all.size()) return;
+
+        hasProtectedSeams |= ProtectedSeamParts(first, all.front());
+        AddVertex(rest.first(count), point, unseamed);
+        rest = rest.subspan(count);
+    }
+}
+
+void Surface::AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed) {
+    const uint32_t first = corners.front();
+    const bool areAlike = std::ranges::all_of(corners.subspan(1), [&](uint32_t corner) {
+        return MaterialOf(object, corner) == MaterialOf(object, first) && HaveSameUvw(corner, first) &&
+               shading.ofCorner[corner] == shading.ofCorner[first];
+    });
+    vertices.push_back({corners, point, unseamed, areAlike ? first : noIndex});
+}
+
+Indices Surface::Triangles() const {
+    // The sides of a point follow its unseamed vertex, and so replace it.
+    Indices indices(3 * size_t{object.GetFaceNbr()}, noIndex);
+    for (uint32_t vertex = 0; vertex < vertices.size(); ++vertex) {
+        for (const uint32_t corner : vertices[vertex].corners) indices[corner] = vertex;
+    }
+    std::erase(indices, noIndex);
+    return indices;
+}
+
+Corners Surface::NearestCorners(std::span<const uint32_t, 3> triangle) const {
+    Corners nearest;
+    for (size_t k = 0; k < 3; ++k) {
+        const Vertex& vertex = vertices[triangle[k]];
+        nearest[k] = vertex.onlyChoice;
+        if (nearest[k] != noIndex) continue;
+
+        const auto at = [&](size_t offset) { return double3::From(PositionOf(triangle[(k + offset) % 3])); };
+        nearest[k] = BestFit(object, vertex.corners, Sector({at(0), at(1), at(2)}));
+    }
+    return nearest;
+}
+
+}  // namespace mootools

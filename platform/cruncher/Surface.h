@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/cruncher/Shading.h"
+
+namespace mootools {
+
+struct Seams {
+    bool protectUvs = false;
+    bool protectNormals = false;
+    float uvwTolerance = 0;
+    double normalThreshold = 0;
+};
+
+/// Three vertices a triangle.
+using Indices = std::vector<uint32_t>;
+
+/// An object as meshoptimizer needs it. That library knows no attributes but holds on to the seams of an index buffer,
+/// so a point becomes one vertex for each side of the material borders and protected seams that run through it.
+class Surface {
+public:
+    /// `object` must outlive the surface.
+    Surface(const C3DGeomObject& object, const Seams& seams);
+
+    const C3DGeomObject& GetObject() const { return object; }
+    const Shading& GetShading() const { return shading; }
+    bool HasProtectedSeams() const { return hasProtectedSeams; }
+
+    /// The object's faces, less those that cannot be simplified.
+    Indices Triangles() const;
+
+    size_t VertexCount() const { return vertices.size(); }
+    const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[vertices[vertex].point]; }
+
+    /// The vertex that stands for the whole point, across all seams.
+    uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }
+
+    /// For each vertex of a triangle, the corner whose face lay where the triangle now does.
+    Corners NearestCorners(std::span<const uint32_t, 3> triangle) const;
+
+private:
+    struct Vertex {
+        std::span<const uint32_t> corners;
+        uint32_t point;
+        uint32_t unseamed;
+        uint32_t onlyChoice;  ///< Any of its corners when all are alike, else `noIndex`.
+    };
+
+    bool HaveSameUvw(uint32_t a, uint32_t b) const;
+    bool ProtectedSeamParts(uint32_t a, uint32_t b) const;
+    void SplitPoint(uint32_t point);
+    void AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed);
+
+    const C3DGeomObject& object;
+    Seams seams;
+    CornersByPoint cornersByPoint;
+    Shading shading;
+    std::vector<Vertex> vertices;
+    bool hasProtectedSeams = false;
+};
+
+}  // namespace mootools
