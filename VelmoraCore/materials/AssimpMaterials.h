@@ -7,7 +7,6 @@
 
 #include "VelmoraCore/materials/Material.h"
 #include "VelmoraCore/settings/Error.h"
-#include "apputil/ErrorQueue.h"
 
 struct aiScene;
 
@@ -25,8 +24,7 @@ struct SceneSource {
 /// One record for each material of the scene, in the same order, with unique names and with maps that point at the
 /// files found. A material that cannot be converted is queued as an error and replaced by a default one.
 /// The images embedded in an FBX file must have been extracted before.
-std::vector<Material> convertMaterials(const aiScene& scene, const SceneSource& source,
-                                       BrennickUtil::ErrorQueue<Error>& queue);
+std::vector<Material> convertMaterials(const aiScene& scene, const SceneSource& source, ErrorQueue& queue);
 
 /// The same for the file that `import` is loading.
 std::vector<Material> convertMaterials(const aiScene& scene, const Import& import);

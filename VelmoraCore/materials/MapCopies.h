@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -7,6 +10,29 @@
 #include "VelmoraCore/materials/Material.h"
 
 namespace Velmora {
+
+/// What the materials of one export share about the copies of their map files.
+class MapCopies {
+public:
+    MapCopies(const std::vector<Material>& materials, boost::filesystem::path sourceFolder,
+              const boost::filesystem::path& destination);
+
+    /// The name of a copy that nothing competes with: that of the file, in UTF-8 like every reference to it.
+    static boost::filesystem::path OwnName(const boost::filesystem::path& map);
+
+    boost::filesystem::path NameOf(const boost::filesystem::path& map) const;
+
+    const boost::filesystem::path& SourceFolder() const { return sourceFolder; }
+
+    /// True for the first caller only, who is to make that copy.
+    bool Claim(const boost::filesystem::path& copy) { return claimed.insert(copy.string()).second; }
+
+private:
+    boost::filesystem::path sourceFolder;
+    std::unordered_map<std::string, boost::filesystem::path>
+        numberedNames;  ///< By map path, as the materials spell it.
+    std::unordered_set<std::string> claimed;
+};
 
 /// The materials to use throughout one export into `destination`. With them `toSU`, `toTheaXML` and `SaveMaps` agree on
 /// a name of its own for the copy of each map file: of two files with one name the later becomes "wood_2.png", no copy

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include <assimp/types.h>
 #include <boost/filesystem/path.hpp>
@@ -43,7 +44,7 @@ struct Material {
     std::string name = "Unnamed material";
     MaterialType type = MaterialType::Generic;
     bool megascans = false;  ///< Gives the displacement the fixed settings that such scans are made for.
-    std::unordered_map<MapType, boost::filesystem::path> maps;
+    std::map<MapType, boost::filesystem::path> maps;
     bool bumpNormal = false;  ///< The bump map holds normals, not heights.
     aiColor3D diffuseColor{0.5f, 0.5f, 0.5f};
     aiColor3D emissiveColor{1, 1, 1};
@@ -69,7 +70,13 @@ struct Material {
     /// its own path. Throws `std::out_of_range` for an absent slot.
     std::string GetMapFilename(MapType slot, const Options& options, const boost::filesystem::path& folder) const;
 
-    /// Copies the maps, and the bitmaps of the ".vrmat" file, into `destination`, which is created when missing.
+    /// The file name that `SaveMaps` gives the copy of one of this material's map files.
+    boost::filesystem::path GetCopyName(const boost::filesystem::path& map) const;
+
+    /// The maps in the order of their slots, then the bitmaps of the ".vrmat" file. They need not exist.
+    std::vector<boost::filesystem::path> ListMapFiles(const boost::filesystem::path& sourceFolder) const;
+
+    /// Copies those files into `destination`, which is created when missing.
     /// A map that is not there is only logged; a failed copy throws `boost::filesystem::filesystem_error`.
     void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
 
@@ -81,5 +88,10 @@ struct Material {
     /// Fills the empty `doc` with the Thea description. It stays empty when the "Material" template is missing.
     void toTheaXML(tinyxml2::XMLDocument& doc, const boost::filesystem::path& folder, const Options& options) const;
 };
+
+/// A material that states no glossiness is as glossy as it is reflective, or refractive.
+inline float GlossinessOr(float glossiness, float amount) {
+    return glossiness == Material::noGlossiness ? amount : glossiness;
+}
 
 }  // namespace Velmora

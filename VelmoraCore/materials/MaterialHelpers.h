@@ -8,7 +8,6 @@
 
 #include "VelmoraCore/materials/Material.h"
 #include "VelmoraCore/settings/Error.h"
-#include "apputil/ErrorQueue.h"
 
 // What the readers of all formats do to the materials they find.
 namespace Velmora::MaterialHelpers {
@@ -27,7 +26,7 @@ boost::filesystem::path FindVrmatFile(const std::string& name, const boost::file
 /// Points every map at a file that exists, searching `sourceFolder`, three levels below it and the folders that the
 /// maps themselves name. A map found nowhere keeps its path, is logged and, with `reportMissing`, queued as a warning.
 void ConsolidateMaterialsMapPaths(std::vector<Material>& materials, const boost::filesystem::path& sourceFolder,
-                                  BrennickUtil::ErrorQueue<Error>& queue, bool reportMissing);
+                                  ErrorQueue& queue, bool reportMissing);
 
 }  // namespace Velmora::MaterialHelpers
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include <assimp/types.h>
 #include <nlohmann/json.hpp>
 #include <tinyxml2.h>
 
@@ -36,6 +37,11 @@ public:
                              bool normalMapping = false, bool invert = false);
     static void InsertColor(tinyxml2::XMLElement* parent, const std::string& identifier, const std::string& value);
 
+    /// Sets the value of every "Parameter" child of that name.
+    static void SetParameter(tinyxml2::XMLNode* parent, const char* name, const std::string& value);
+
+    static std::string ColorText(const aiColor3D& color);
+
     /// Fills a BSDF element. An absent map is an empty text.
     static void InsertReflectionAndBump(tinyxml2::XMLElement* parent, float reflection, float glossiness,
                                         const std::string& reflectionMap, const std::string& glossinessMap,
@@ -50,11 +56,6 @@ public:
 
     /// The plugins by class, without those whose file is missing. Throws when a file is not valid JSON.
     static const Set& Get();
-
-private:
-    static void Load();
-
-    static Set _templates;
 };
 
 }  // namespace Velmora

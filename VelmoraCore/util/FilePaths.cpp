@@ -15,6 +15,23 @@ std::string stringToUTF8(const std::string& text) {
     return BrennickUtil::ToValidUtf8(text);
 }
 
+std::string PathToUtf8(const fs::path& p) {
+    std::string text;
+    std::string_view rest = p.native();
+    while (!rest.empty()) {
+        const std::string_view element = rest.substr(0, rest.find('/', 1));
+        text += BrennickUtil::ToValidUtf8(element);
+        rest.remove_prefix(element.size());
+    }
+    return text;
+}
+
+std::vector<fs::path> PathSpellings(const fs::path& p) {
+    const std::string utf8 = PathToUtf8(p);
+    if (utf8 == p.string()) return {p};
+    return {p, utf8};
+}
+
 bool IsPathValid(const fs::path& p, boost::system::error_code& ec) {
     return fs::status(p, ec).type() != fs::status_error;
 }

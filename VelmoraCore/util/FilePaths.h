@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/system/error_code.hpp>
@@ -12,6 +13,12 @@ namespace Velmora::Utils {
 
 /// Text from a model file as UTF-8: unchanged when it is that already, otherwise read as Latin-1.
 std::string stringToUTF8(const std::string& text);
+
+/// The same for a path, element by element, since a Latin-1 file name may lie in a UTF-8 folder.
+std::string PathToUtf8(const boost::filesystem::path& p);
+
+/// What `p` may be called on disk: its own bytes and, when those are not UTF-8, the same letters in UTF-8.
+std::vector<boost::filesystem::path> PathSpellings(const boost::filesystem::path& p);
 
 /// Whether the file system can be asked about `p` at all; a missing file is a valid path. `ec` takes its answer.
 bool IsPathValid(const boost::filesystem::path& p, boost::system::error_code& ec);

@@ -7,12 +7,9 @@
 #include <boost/filesystem/path.hpp>
 
 #include "VelmoraCore/settings/Options.h"
+#include "VelmoraCore/util/Xml.h"
 
-namespace tinyxml2 {
-class XMLNode;
-}
-
-// V-Ray's ".vrmat" material files. Their bitmaps are looked for in `folder`, then beside the file.
+// V-Ray's ".vrmat" material files. Their bitmaps are looked for beside the file, then in `folder`.
 namespace Velmora::Utils {
 
 /// Appends the file of every bitmap, or an empty path for one that is not found.
@@ -22,12 +19,10 @@ void extractMapPathsFromVRMat(const boost::filesystem::path& vrmatPath, const bo
 /// Where the copy of a map file lies.
 using MapCopyLocator = std::function<boost::filesystem::path(const boost::filesystem::path& map)>;
 
-/// The file's text for embedding in a model, in UTF-8: "bind_all_on" is off and, with `copyMaps`, each bitmap that is
-/// found refers to its copy. Empty when the file cannot be read.
+/// The file's text for embedding in a model, in UTF-8, or an empty text when it cannot be read. Its plugins, which are
+/// named after the file, are named after `materialName`; "bind_all_on" is off; and with `copyMaps` each bitmap that is
+/// found refers to its copy.
 std::string getVRMatContent(const boost::filesystem::path& vrmatPath, const boost::filesystem::path& folder,
-                            const Options& options, const MapCopyLocator& copyOf);
-
-/// Removes the comments at every depth below `node`.
-void XMLRemoveComments(tinyxml2::XMLNode* node);
+                            const Options& options, const MapCopyLocator& copyOf, const std::string& materialName);
 
 }  // namespace Velmora::Utils

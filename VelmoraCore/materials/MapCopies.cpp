@@ -1,0 +1,127 @@
+#include "VelmoraCore/materials/MapCopies.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
+
+#include "VelmoraCore/util/FilePaths.h"
+#include "apputil/Files.h"
+#include "apputil/StringUtil.h"
+
+namespace fs = boost::filesystem;
+
+namespace Velmora {
+namespace {
+
+/// The path of a regular file without links or detours, which tells files apart. Empty for anything else.
+std::string Identity(const fs::path& path) {
+    boost::system::error_code ignored;
+    return fs::is_regular_file(path, ignored) ? fs::canonical(path, ignored).string() : std::string();
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    try {
+        return fs::file_size(a) == fs::file_size(b) && BrennickUtil::ReadFile(a) == BrennickUtil::ReadFile(b);
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
+struct Source {
+    fs::path path;
+    std::string identity;
+};
+
+/// Hands out the file names of one folder.
+class NameRegister {
+public:
+    NameRegister(const std::vector<Source>& sources, fs::path folder) : folder(std::move(folder)) {
+        for (const Source& source : sources) identities.insert(source.identity);
+    }
+
+    /// Fails when the name is promised to another map, or another map lies there.
+    bool Take(const fs::path& name, const Source& source) {
+        const std::string resident = Identity(folder / name);
+        if (resident != source.identity && identities.contains(resident)) return false;
+
+        // Letter case does not tell names apart on the file systems that the model is bound for.
+        const auto entry = owners.try_emplace(BrennickUtil::ToLowerCase(name.string()), source.identity).first;
+        return entry->second == source.identity || resident == source.identity;
+    }
+
+    fs::path TakeNumbered(const fs::path& name, const Source& source) {
+        fs::path& numbered = numberedNames[source.identity];
+        if (!numbered.empty()) return numbered;
+
+        int& number = lastNumbers.try_emplace(name.string(), 1).first->second;
+        do {
+            numbered = fmt::format("{}_{}{}", name.stem().string(), ++number, name.extension().string());
+        } while (HoldsOtherFile(numbered, source) || !Take(numbered, source));
+        return numbered;
+    }
+
+private:
+    /// A name of our own making may only replace the copy that an earlier export left.
+    bool HoldsOtherFile(const fs::path& name, const Source& source) const {
+        boost::system::error_code ignored;
+        return fs::exists(folder / name, ignored) && !SameBytes(folder / name, source.path);
+    }
+
+    fs::path folder;
+    std::unordered_set<std::string> identities;
+    std::unordered_map<std::string, std::string> owners;      ///< Identities by lower-case name.
+    std::unordered_map<std::string, fs::path> numberedNames;  ///< By identity.
+    std::unordered_map<std::string, int> lastNumbers;         ///< By name.
+};
+
+std::vector<Source> ListSources(const std::vector<Material>& materials, const fs::path& sourceFolder) {
+    std::vector<Source> sources;
+    std::unordered_set<std::string> seen;
+    for (const Material& material : materials) {
+        for (const fs::path& map : material.ListMapFiles(sourceFolder)) {
+            if (!seen.insert(map.string()).second) continue;
+            if (std::string identity = Identity(map); !identity.empty()) sources.push_back({map, std::move(identity)});
+        }
+    }
+    return sources;
+}
+
+}  // namespace
+
+MapCopies::MapCopies(const std::vector<Material>& materials, fs::path modelFolder, const fs::path& destination)
+    : sourceFolder(std::move(modelFolder)) {
+    const std::vector<Source> sources = ListSources(materials, sourceFolder);
+    NameRegister folder(sources, destination);
+
+    // Own names first, so that a numbered one never takes what a later file is really called.
+    std::vector<Source> displaced;
+    for (const Source& source : sources) {
+        if (!folder.Take(OwnName(source.path), source)) displaced.push_back(source);
+    }
+    for (const Source& source : displaced) {
+        numberedNames[source.path.string()] = folder.TakeNumbered(OwnName(source.path), source);
+    }
+}
+
+fs::path MapCopies::OwnName(const fs::path& map) {
+    return Utils::PathToUtf8(map.filename());
+}
+
+fs::path MapCopies::NameOf(const fs::path& map) const {
+    const auto numbered = numberedNames.find(map.string());
+    return numbered != numberedNames.end() ? numbered->second : OwnName(map);
+}
+
+std::vector<Material> PlanMapCopies(std::vector<Material> materials, const Options& options,
+                                    const fs::path& sourceFolder, const fs::path& destination) {
+    const auto isPlanned = [](const Material& material) { return material.mapCopies != nullptr; };
+    if (!options.copyMaps || std::ranges::all_of(materials, isPlanned)) return materials;
+
+    const auto copies = std::make_shared<MapCopies>(materials, sourceFolder, destination);
+    for (Material& material : materials) material.mapCopies = copies;
+    return materials;
+}
+
+}  // namespace Velmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+namespace Velmora {
+
+/// Finds files among many folders. It reads each folder once, where asking every folder for every file would take
+/// minutes for a model with thousands of each. A folder that cannot be read holds nothing.
+class MapFinder {
+public:
+    explicit MapFinder(const std::set<boost::filesystem::path>& folders);
+
+    /// The file in the first folder that holds `map`, by its relative path or else by its name. Empty when none does.
+    boost::filesystem::path Find(const boost::filesystem::path& map);
+
+private:
+    /// Something at or below `folders[rank]`.
+    struct Entry {
+        size_t rank;
+        boost::filesystem::path path;
+    };
+
+    /// The entries of several directories by lower-case name, each list in the order of rank.
+    using Listing = std::unordered_map<std::string, std::vector<Entry>>;
+
+    static Listing List(const std::vector<Entry>& directories);
+    const std::vector<Entry>& Candidates(const boost::filesystem::path& relative);
+    size_t FirstRank(const boost::filesystem::path& relative);
+
+    std::vector<boost::filesystem::path> folders;
+    std::unordered_map<std::string, Listing> listings;  ///< By the relative path that was listed under every folder.
+};
+
+}  // namespace Velmora

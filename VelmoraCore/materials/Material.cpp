@@ -1,0 +1,56 @@
+#include "VelmoraCore/materials/Material.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include "VelmoraCore/materials/MapCopies.h"
+#include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/Vrmat.h"
+#include "apputil/AtomicFile.h"
+#include "apputil/Files.h"
+#include "apputil/Logger.h"
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+
+namespace Velmora {
+namespace {
+
+void CopyMap(const fs::path& map, const fs::path& target) {
+    if (fs::exists(target) && fs::equivalent(map, target)) return;
+    Logger::Get()->info("Copying map {0} to {1}", map, target);
+    BrennickUtil::WriteFileAtomically(target, BrennickUtil::ReadFile(map));
+}
+
+}  // namespace
+
+std::string Material::GetMapFilename(MapType slot, const Options& options, const fs::path& folder) const {
+    const fs::path& map = GetMapPath(slot);
+    return Utils::PathToUtf8(options.copyMaps ? Utils::FormatPath(options, folder / GetCopyName(map)) : map);
+}
+
+fs::path Material::GetCopyName(const fs::path& map) const {
+    return mapCopies ? mapCopies->NameOf(map) : MapCopies::OwnName(map);
+}
+
+std::vector<fs::path> Material::ListMapFiles(const fs::path& sourceFolder) const {
+    std::vector<fs::path> files;
+    for (const auto& [slot, map] : maps) files.push_back(map);
+    if (!vrmatPath.empty()) Utils::extractMapPathsFromVRMat(vrmatPath, sourceFolder, files);
+    return files;
+}
+
+void Material::SaveMaps(const fs::path& sourceFolder, const fs::path& destination) const {
+    Logger::Get()->info("Copying the maps of material #{}...", guid.str());
+    if (!destination.empty()) fs::create_directories(destination);
+
+    for (const fs::path& map : ListMapFiles(sourceFolder)) {
+        const fs::path target = destination / GetCopyName(map);
+        if (!fs::is_regular_file(map)) {
+            Logger::Get()->error("Cannot find map {}", map);
+        } else if (!mapCopies || mapCopies->Claim(target)) {
+            CopyMap(map, target);
+        }
+    }
+}
+
+}  // namespace Velmora

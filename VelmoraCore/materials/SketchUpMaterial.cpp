@@ -1,0 +1,104 @@
+#include <algorithm>
+#include <optional>
+
+#include "VelmoraCore/materials/RenderData.h"
+#include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/util/Colors.h"
+#include "apputil/Logger.h"
+#include "apputil/Paths.h"
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+using Velmora::SkpUtil::Check;
+
+namespace Velmora {
+namespace {
+
+constexpr double tileInches = 10;
+
+/// The map that SketchUp shows.
+std::optional<MapType> MainMap(const Material& material) {
+    if (material.type == MaterialType::Emissive && material.HasMap(MapType::emissiveColor)) {
+        return MapType::emissiveColor;
+    }
+    if (material.HasMap(MapType::diffuse)) return MapType::diffuse;
+    return std::nullopt;
+}
+
+/// SketchUp keeps texture coordinates only under a texture, and the renderers need them for maps that it cannot show.
+bool NeedsTextureCoordinates(const Material& material) {
+    using enum MapType;
+    constexpr MapType slots[] = {bump,       displacement, opacity, reflection, reflectionGlossiness,
+                                 refraction, translucency};
+    return std::ranges::any_of(slots, [&](MapType slot) { return material.HasMap(slot); }) ||
+           (material.type == MaterialType::Emissive && material.HasMap(emissiveIntensity)) ||
+           !material.vrmatPath.empty();
+}
+
+SkpUtil::OwnedTexture CreateTexture(const fs::path& image, std::string_view failure) {
+    SkpUtil::OwnedTexture texture;
+    Check(SUTextureCreateFromFile(texture.Out(), image.c_str(), tileInches, tileInches), failure);
+    return texture;
+}
+
+void SetTexture(SUMaterialRef handle, SkpUtil::OwnedTexture texture, std::string_view failure) {
+    if (Check(SUMaterialSetTexture(handle, texture), failure)) texture.Disown();
+}
+
+void SetImage(SUMaterialRef handle, const fs::path& image) {
+    Logger::Get()->debug("Creating the main diffuse/emissive texture");
+    SkpUtil::OwnedTexture texture = CreateTexture(image, "cannot create diffuse texture from file");
+    SetTexture(handle, std::move(texture), "cannot set material texture");
+    Check(SUMaterialSetType(handle, SUMaterialType_Textured), "cannot set material Textured type");
+}
+
+void SetColor(SUMaterialRef handle, const Material& material) {
+    if (NeedsTextureCoordinates(material)) {
+        Logger::Get()->debug("Creating a UV-preserving texture");
+        Check(SUMaterialSetType(handle, SUMaterialType_ColorizedTexture),
+              "cannot set material type to ColorizedTexture");
+        const fs::path image = BrennickUtil::Paths::InCoreDir("core_assets") /
+                               (material.vrmatPath.empty() ? "dummy.png" : "dummy_vray.png");
+        SetTexture(handle, CreateTexture(image, "cannot create dummy diffuse texture from file"),
+                   "cannot set material dummy texture");
+    } else {
+        Logger::Get()->debug("Creating a simple colored material");
+        Check(SUMaterialSetType(handle, SUMaterialType_Colored), "cannot set material type to Colored");
+    }
+
+    const bool emissive = material.type == MaterialType::Emissive;
+    const SUColor color = Utils::aiColorToSUColor(emissive ? material.emissiveColor : material.diffuseColor);
+    Check(SUMaterialSetColor(handle, &color), "cannot set material color");
+}
+
+void SetOpacity(SUMaterialRef handle, const Material& material) {
+    const bool seeThrough = material.opacity < 1 || (material.type == MaterialType::Generic && material.refraction > 0);
+    if (!seeThrough) return;
+
+    const float opacity = std::min(1 - material.refraction, material.opacity);
+    Logger::Get()->debug("Setting material opacity to {}", opacity);
+    Check(SUMaterialSetOpacity(handle, opacity), "cannot set material opacity");
+    Check(SUMaterialSetUseOpacity(handle, true), "cannot set material use opacity");
+}
+
+}  // namespace
+
+bool Material::toSU(SUMaterialRef material, const std::string& suName, const fs::path& folder, bool vray, bool thea,
+                    bool enscape, const Options& options) const {
+    Check(SUMaterialSetName(material, suName.c_str()), "cannot name material");
+    if (const auto slot = MainMap(*this)) {
+        SetImage(material, GetMapPath(*slot));
+    } else {
+        SetColor(material, *this);
+    }
+    SetOpacity(material, *this);
+
+    const SUEntityRef entity = SUMaterialToEntity(material);
+    const OutputMaterial output{*this, folder, options};
+    if (vray) WriteVrayData(entity, output, suName);
+    if (thea) WriteTheaData(entity, output);
+    if (enscape) WriteEnscapeData(entity, output);
+    return true;
+}
+
+}  // namespace Velmora
