@@ -1,0 +1,169 @@
+#include <set>
+
+#include <boost/filesystem/directory.hpp>
+#include <fmt/format.h>
+
+#include "apputil/StringUtil.h"
+#include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/SkpCheck.h"
+
+namespace Velmora {
+namespace {
+
+using namespace Testing;
+using math::double3;
+using testing::ElementsAre;
+
+/// What Assimp itself cannot read.
+const std::set<std::string> unreadableModels{
+    "cube_UTF16LE.dae", "library_animation_clips.dae",   "transparentTest.fbx", "box_UTF16BE.obj",
+    "point_cloud.obj",  "triangle_with_empty_solid.stl", "empty.3ds",           "empty.obj",
+    "malformed.obj"};
+
+void ExpectFaithfulConversion(const fs::path& file, bool isFbx) {
+    SCOPED_TRACE(file);
+    Conversion conversion;
+    const bool loaded = conversion.Load(isFbx ? conversion.CopyIn(file) : file);
+    if (unreadableModels.contains(file.filename().string())) {
+        EXPECT_THAT(conversion.Errors(), ElementsAre(53));
+        return;
+    }
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(conversion.Export());
+    EXPECT_THAT(conversion.Errors(), testing::IsEmpty());
+
+    const Measures source = MeasureModel(conversion.GetModel());
+    ExpectSameShape(MeasureSkp(conversion.output), source);
+    if (const auto report = SkpCheck(conversion.output)) {
+        const auto point = [](const std::array<double, 3>& p) { return double3{p[0], p[1], p[2]}; };
+        EXPECT_THAT(report->faults, testing::IsEmpty());
+        ExpectSameShape({.area = report->area, .min = point(report->min), .max = point(report->max)}, source);
+    }
+}
+
+using AssimpTestModels = testing::TestWithParam<std::string>;
+
+TEST_P(AssimpTestModels, KeepTheirAreaAndBounds) {
+    size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
+        if (BrennickUtil::ToLowerCase(entry.path().extension().string()) != "." + GetParam()) continue;
+        ExpectFaithfulConversion(entry.path(), GetParam() == "fbx");
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AssimpTestModels, testing::Values("3ds", "dae", "fbx", "obj", "stl"),
+                         [](const auto& format) { return format.param; });
+
+TEST(Conversion, ModifiersPutABoxWhereItBelongs) {
+    const struct {
+        const char* modifiers;
+        double3 min, max;
+    } cases[] = {
+        {R"({})", {1, 2, 3}, {2, 4, 7}},
+        {R"({"scale": 2.5})", {2.5, 5, 7.5}, {5, 10, 17.5}},
+        {R"({"sourceUnit": "m"})", double3{1, 2, 3} / 0.0254, double3{2, 4, 7} / 0.0254},
+        {R"({"sourceUnit": "cm"})", double3{1, 2, 3} / 2.54, double3{2, 4, 7} / 2.54},
+        {R"({"sourceUnit": "mm"})", double3{1, 2, 3} / 25.4, double3{2, 4, 7} / 25.4},
+        {R"({"sourceUnit": "foot", "destinationUnit": "m"})", {12, 24, 36}, {24, 48, 84}},
+        {R"({"up": "x"})", {-7, 2, 1}, {-3, 4, 2}},
+        {R"({"up": "y"})", {1, -7, 2}, {2, -3, 4}},
+        {R"({"up": "nx"})", {3, 2, -2}, {7, 4, -1}},
+        {R"({"up": "ny"})", {1, 3, -4}, {2, 7, -2}},
+        {R"({"up": "nz"})", {1, -4, -7}, {2, -2, -3}},
+        {R"({"origin": "center"})", {-0.5, -1, -2}, {0.5, 1, 2}},
+        {R"({"origin": "bottomcenter"})", {-0.5, -1, 0}, {0.5, 1, 4}},
+        {R"({"origin": "topcenter"})", {-0.5, -1, -4}, {0.5, 1, 0}},
+        {R"({"origin": "bottomcenter", "up": "y", "scale": 2, "sourceUnit": "foot"})", {-12, -48, 0}, {12, 48, 48}},
+    };
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("box.obj", BoxObj({1, 2, 3}, {2, 4, 7})));
+    for (const auto& [modifiers, min, max] : cases) {
+        SCOPED_TRACE(modifiers);
+        conversion.session.SetModifiers({});
+        ASSERT_TRUE(conversion.session.LoadPreset(WriteFile(conversion.folder / "preset.json", modifiers)));
+        const double3 size = max - min;
+        const double area = 2 * (size.x * size.y + size.y * size.z + size.z * size.x);
+        ExpectSameShape(conversion.ExportAndMeasure(), {.area = area, .min = min, .max = max});
+    }
+}
+
+TEST(Conversion, ModelWithoutFacesIsNotMovedToNowhere) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(assimpModels / "OBJ/testline.obj"));
+    conversion.session.modifiers.origin = ModelOrigin::Center;
+    const LogCapture log;
+    EXPECT_EQ(conversion.ExportAndMeasure().faces, 0u);
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("error: ")));
+}
+
+TEST(Conversion, SmoothMeshHasSoftEdgesAndABoxHardOnes) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("torus.obj", TorusObj(12)));
+    conversion.session.modifiers.smoothCoplanar = false;
+    const Measures torus = conversion.ExportAndMeasure();
+    EXPECT_EQ(torus.edges, 3u * 12 * 12);
+    EXPECT_EQ(torus.softEdges, torus.edges);
+
+    ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));
+    for (const auto& [angle, softEdges] : {std::pair{0.f, 0u}, {30.f, 0u}, {95.f, 12u}}) {
+        conversion.session.modifiers.smoothAngle = angle;
+        const Measures box = conversion.ExportAndMeasure();
+        EXPECT_EQ(box.edges, 12u);
+        EXPECT_EQ(box.softEdges, softEdges) << angle;
+    }
+}
+
+TEST(Conversion, MeshUsedTwiceIsOneDefinitionWithTwoInstances) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(assimpModels / "Collada/teapot_instancenodes.DAE"));
+    const Measures saved = conversion.ExportAndMeasure();
+    EXPECT_EQ(saved.componentDefinitions, 1u);
+    EXPECT_EQ(saved.instances, 2u);
+}
+
+TEST(Conversion, TextureCoordinatesComeBack) {
+    // No affine map gives the quad's coordinates.
+    const std::vector<std::pair<double3, math::double2>> corners{
+        {{0, 0, 0}, {0.1, 0.2}}, {{10, 0, 0}, {2, 0.3}},    {{10, 5, 5}, {1.7, 1.5}}, {{0, 5, 5}, {-0.2, 0.9}},
+        {{20, 0, 0}, {3, 3}},    {{20, 8, 1}, {3.5, 2.25}}, {{23, 1, 9}, {4, 5}}};
+    std::string obj = "mtllib wall.mtl\nusemtl brick\n";
+    for (const auto& [p, uv] : corners) obj += fmt::format("v {} {} {}\nvt {} {}\n", p.x, p.y, p.z, uv.x, uv.y);
+    Conversion conversion;
+    WriteImage(conversion.folder / "brick.png");
+    WriteFile(conversion.folder / "wall.mtl", "newmtl brick\nmap_Kd brick.png\n");
+    ASSERT_TRUE(conversion.Load("wall.obj", obj + "f 1/1 2/2 3/3 4/4\nf 5/5 6/6 7/7\n"));
+    ASSERT_EQ(conversion.ExportAndMeasure().faces, 2u);
+
+    ASSERT_TRUE(conversion.Load(conversion.output));
+    ASSERT_EQ(conversion.GetModel().GetMeshCount(), 1u);
+    const aiMesh& mesh = *conversion.GetModel().GetMesh(0);
+    ASSERT_EQ(mesh.mNumVertices, corners.size());
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+        const auto corner =
+            std::ranges::find(corners, double3::From(mesh.mVertices[i]), [](auto& c) { return c.first; });
+        ASSERT_NE(corner, corners.end());
+        EXPECT_NEAR(mesh.mTextureCoords[0][i].x, corner->second.x, 1e-4);
+        EXPECT_NEAR(mesh.mTextureCoords[0][i].y, corner->second.y, 1e-4);
+    }
+}
+
+TEST(Conversion, FailedWriteIsReportedHarmsNothingAndTheNextExportWorks) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));
+    WriteFile(conversion.output, "old");
+    {
+        const FullDisk fullDisk(100);
+        EXPECT_FALSE(conversion.Export());
+    }
+    EXPECT_FALSE(conversion.GetImport().ExportToSkp(conversion.output / "below a file.skp", false, false));
+
+    EXPECT_THAT(conversion.Errors(), ElementsAre(70, 70));
+    EXPECT_EQ(ReadFile(conversion.output), "old");
+    EXPECT_THAT(ListFolder(conversion.outputFolder.Path()), ElementsAre("out.skp"));
+    EXPECT_EQ(conversion.ExportAndMeasure().faces, 6u);
+}
+
+}  // namespace
+}  // namespace Velmora

@@ -1,0 +1,86 @@
+#include "VelmoraCore/automations/AutomationSet.h"
+#include "VelmoraCore/session/Session.h"
+#include "tests/support/Support.h"
+
+namespace Velmora {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+struct SettingsFiles : testing::Test {
+    std::vector<int> TakeErrors() { return Codes(std::exchange(session.errors.errors, {})); }
+
+    TemporaryFolder folder;
+    fs::path file = folder / "réglages.json";
+    Session session;
+};
+
+TEST_F(SettingsFiles, OptionsComeBack) {
+    session.options = {false, false, "cartes/é", false, 10, 1.5f, "/opt/ply2vrmesh", 80};
+    ASSERT_TRUE(session.SaveOptions(file));
+    EXPECT_THAT(ReadFile(file), testing::StartsWith("{\n    \"absolutePaths\": false,\n"));
+    EXPECT_THAT(ReadFile(file), testing::EndsWith("\"cartes/é\"\n}"));
+
+    Session other;
+    ASSERT_TRUE(other.LoadOptions(file));
+    EXPECT_EQ(other.options, session.options);
+}
+
+TEST_F(SettingsFiles, PresetComesBackOverTheCurrentModifiers) {
+    session.SetModifiers({});
+    session.modifiers.up = Axis::NY;
+    session.modifiers.automations->NewRule();
+    ASSERT_TRUE(session.SavePreset(file));
+    WriteFile(file, ReadFile(file) + " what follows the value is not read");
+
+    Session other;
+    other.modifiers.scale = 3.f;
+    ASSERT_TRUE(other.LoadPreset(file));
+    EXPECT_EQ(other.modifiers.up, Axis::NY);
+    EXPECT_EQ(other.modifiers.scale, 3);
+    EXPECT_FALSE(other.modifiers.automations->IsEmpty());
+}
+
+TEST_F(SettingsFiles, FailedLoadsTellTheirCause) {
+    const std::pair<fs::path, std::vector<int>> cases[] = {
+        {folder / "missing" / "file", {}},
+        {folder.Path(), {11, 31}},
+        {WriteFile(folder / "empty", ""), {12, 32}},
+        {WriteFile(folder / "cut", R"({"scale": 2, "copyMaps": fal)"), {12, 32}},
+        {folder / std::string(300, 'x'), {10, 30}},
+    };
+    for (const auto& [path, codes] : cases) {
+        EXPECT_FALSE(session.LoadOptions(path));
+        EXPECT_FALSE(session.LoadPreset(path));
+        EXPECT_EQ(TakeErrors(), codes) << path;
+    }
+    EXPECT_EQ(session.modifiers, Modifiers::GetDefault());
+
+    EXPECT_FALSE(session.LoadPreset(WriteFile(file, R"({"automations": 1})")));
+    EXPECT_THAT(TakeErrors(), ElementsAre(30));
+}
+
+TEST_F(SettingsFiles, FailedSavesLeaveTheOldFileWhole) {
+    for (const fs::path& path : {folder / "missing" / "file", folder.Path()}) {
+        EXPECT_FALSE(session.SaveOptions(path));
+        EXPECT_FALSE(session.SavePreset(path));
+        EXPECT_THAT(TakeErrors(), ElementsAre(21, 41)) << path;
+    }
+
+    WriteFile(file, "old");
+    {
+        const FullDisk fullDisk(20);
+        EXPECT_FALSE(session.SaveOptions(file));
+        EXPECT_FALSE(session.SavePreset(file));
+    }
+    session.options.relativePathsPrefix = "\xFF";
+    EXPECT_FALSE(session.SaveOptions(file));
+
+    EXPECT_THAT(TakeErrors(), ElementsAre(22, 42, 22));
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_THAT(ListFolder(folder.Path()), ElementsAre(file.filename().string()));
+}
+
+}  // namespace
+}  // namespace Velmora
