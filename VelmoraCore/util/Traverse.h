@@ -41,15 +41,16 @@ void Traverse(Node& root, Visitor&& visit) {
         std::monostate{});
 }
 
-/// Calls `visit(meshIndex, worldTransformation)` for every use of a mesh by a node of the scene.
+/// Calls `visit(meshIndex, worldTransformation)` for every use of a mesh by a node of the scene, which itself lies
+/// at `placement`.
 template <typename Visitor>
-void ForEachPlacedMesh(const aiScene& scene, Visitor&& visit) {
+void ForEachPlacedMesh(const aiScene& scene, Visitor&& visit, const aiMatrix4x4& placement = {}) {
     const auto visitNode = [&](const aiNode& node, const aiMatrix4x4& parent) {
         const aiMatrix4x4 world = parent * node.mTransformation;
         for (const unsigned meshIndex : std::span(node.mMeshes, node.mNumMeshes)) visit(meshIndex, world);
         return world;
     };
-    if (scene.mRootNode) Traverse(*scene.mRootNode, visitNode, aiMatrix4x4());
+    if (scene.mRootNode) Traverse(*scene.mRootNode, visitNode, placement);
 }
 
 }  // namespace Velmora
