@@ -6,15 +6,14 @@
 #include <boost/filesystem/path.hpp>
 
 #include "VelmoraCore/settings/Error.h"
-#include "apputil/ErrorQueue.h"
 
 namespace Velmora {
 
 /// Makes ".vrmesh" files with V-Ray's converter `ply2vrmesh`, which the user supplies.
 class VrmeshExporter {
 public:
-    explicit VrmeshExporter(BrennickUtil::ErrorQueue<Error>& errors) : errors(errors) {}
-    VrmeshExporter(boost::filesystem::path toolPath, BrennickUtil::ErrorQueue<Error>& errors)
+    explicit VrmeshExporter(ErrorQueue& errors) : errors(errors) {}
+    VrmeshExporter(boost::filesystem::path toolPath, ErrorQueue& errors)
         : errors(errors), toolPath(std::move(toolPath)) {}
 
     /// The first converter in the folders where V-Ray installs it, or an empty path.
@@ -27,7 +26,7 @@ public:
     bool ExportAssimp(const aiScene& scene, const boost::filesystem::path& target) const;
 
 private:
-    BrennickUtil::ErrorQueue<Error>& errors;
+    ErrorQueue& errors;
     boost::filesystem::path toolPath;
 };
 

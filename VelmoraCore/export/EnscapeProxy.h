@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+#include "VelmoraCore/export/ExportRequest.h"
+#include "platform/sketchup/include/SketchUpAPI.h"
+
+namespace Velmora {
+
+/// Writes the full geometry as a .skp file, and answers whether it did.
+using FullGeometryExport = std::function<bool(const ExportRequest&)>;
+
+/// Has "<stem>_fullGeometry.skp" written, and refers to it in the model. Answers false when that export fails.
+bool AddEnscapeProxy(SUModelRef model, const FullGeometryExport& exportFullGeometry, const ExportRequest& request);
+
+}  // namespace Velmora

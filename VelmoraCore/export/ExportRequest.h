@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "VelmoraCore/materials/Material.h"
+#include "VelmoraCore/settings/Modifiers.h"
+#include "VelmoraCore/settings/Options.h"
+#include "apputil/StringUtil.h"
+
+namespace Velmora {
+
+/// What every step of writing one .skp file needs to know.
+struct ExportRequest {
+    const std::vector<Material>& materials;
+    const Options& options;
+    Modifiers modifiers;
+    boost::filesystem::path sourceFolder;
+    boost::filesystem::path outputPath;
+    bool theaModPath = false;
+
+    boost::filesystem::path Folder() const { return outputPath.parent_path(); }
+
+    /// The name of the model, and the prefix of the names in it.
+    std::string Stem() const { return BrennickUtil::ToValidUtf8(outputPath.stem().string()); }
+
+    /// The output's path with `ending` in place of its extension.
+    boost::filesystem::path Companion(const char* ending) const {
+        return Folder() / (outputPath.stem().string() + ending);
+    }
+};
+
+}  // namespace Velmora

@@ -1,0 +1,152 @@
+#include "VelmoraCore/export/TheaProxy.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <tinyxml2.h>
+
+#include "VelmoraCore/export/TheaMesh.h"
+#include "VelmoraCore/materials/Templates.h"
+#include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/skp/Dictionaries.h"
+#include "VelmoraCore/util/Colors.h"
+#include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/Traverse.h"
+#include "VelmoraCore/util/Vrmat.h"
+#include "apputil/AtomicFile.h"
+#include "apputil/Logger.h"
+#include "apputil/StringUtil.h"
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLHandle;
+
+namespace Velmora {
+namespace {
+
+constexpr float metresPerInch = 0.0254f;
+
+bool Fail(std::string_view message) {
+    Logger::Get()->error(message);
+    return false;
+}
+
+XMLElement* FindChild(XMLElement* parent, const char* tag, const char* name) {
+    XMLElement* child = XMLHandle(parent).FirstChildElement(tag).ToElement();
+    while (child && !child->Attribute("Name", name)) child = child->NextSiblingElement(tag);
+    return child;
+}
+
+void SetIdentity(XMLElement& object, const char* category, const std::string& name) {
+    object.SetAttribute("Identifier", (category + name).c_str());
+    object.SetAttribute("Name", name.c_str());
+}
+
+fs::path MeshFile(const fs::path& meshFolder, unsigned index) {
+    return meshFolder / fmt::format("{}.mesh.thea", index);
+}
+
+bool MaterialsToThea(XMLElement& sceneObject, const ExportRequest& request) {
+    XMLDocument pattern;
+    TheaTemplates::Get(pattern, "Appearance");
+    const XMLElement* object = pattern.FirstChildElement("Object");
+    if (!object) return Fail("No Thea Appearance template available, cannot set Appearance attribute");
+
+    for (const Material& material : request.materials) {
+        XMLDocument description;
+        material.toTheaXML(description, request.Folder(), request.options);
+        if (description.NoChildren()) return Fail("Cannot create Thea XML material");
+
+        XMLDocument* doc = sceneObject.GetDocument();
+        XMLElement& appearance = *sceneObject.InsertFirstChild(object->DeepClone(doc))->ToElement();
+        SetIdentity(appearance, "./Proxies/Appearance/", material.name);
+        for (const XMLElement* part = description.FirstChildElement(); part; part = part->NextSiblingElement()) {
+            appearance.InsertEndChild(part->DeepClone(doc));
+        }
+    }
+    return true;
+}
+
+bool AiNodesToThea(XMLElement& meshesObject, const aiScene& scene, const std::vector<Material>& materials,
+                   const fs::path& meshFolder) {
+    XMLDocument pattern;
+    TheaTemplates::Get(pattern, "Model");
+    XMLElement* model = pattern.FirstChildElement("Object");
+    XMLElement* link = XMLHandle(model).FirstChildElement("Link").ToElement();
+    if (!link) return Fail("No Thea Model template available, cannot create structure");
+
+    const auto addModel = [&](unsigned index, const aiMatrix4x4& frame) {
+        const std::string& appearance = materials.at(scene.mMeshes[index]->mMaterialIndex).name;
+        SetIdentity(*model, "./Models/", fmt::to_string(index));
+        link->SetAttribute("Name", index);
+        link->SetAttribute("File", Utils::PathToUtf8(MeshFile(meshFolder, index)).c_str());
+        for (XMLElement* e = model->FirstChildElement("Parameter"); e; e = e->NextSiblingElement()) {
+            if (e->Attribute("Name", "Appearance")) e->SetAttribute("Value", appearance.c_str());
+            if (e->Attribute("Name", "Frame")) e->SetAttribute("Value", Utils::assimpTransformToThea(frame).c_str());
+        }
+        meshesObject.InsertEndChild(model->DeepClone(meshesObject.GetDocument()));
+    };
+    aiMatrix4x4 toMetres;
+    ForEachPlacedMesh(scene, addModel, aiMatrix4x4::Scaling(aiVector3D(metresPerInch), toMetres));
+    return true;
+}
+
+void AiMeshesToTheaMeshes(const aiScene& scene, const fs::path& meshFolder) {
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i) WriteTheaMesh(*scene.mMeshes[i], MeshFile(meshFolder, i));
+}
+
+void WriteXml(XMLDocument& doc, const fs::path& path) {
+    Utils::XMLRemoveComments(&doc);
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    BrennickUtil::WriteFileAtomically(path, printer.CStr());
+}
+
+bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const ExportRequest& request) {
+    XMLDocument doc;
+    TheaTemplates::Get(doc, "Scene");
+    XMLHandle root = XMLHandle(doc).FirstChildElement("Root");
+    XMLElement* activeScene = root.FirstChildElement("Parameter").ToElement();
+    XMLElement* sceneObject = root.FirstChildElement("Object").ToElement();
+    // Looked up before the appearances come, one of which could have the same name.
+    XMLElement* meshesObject = FindChild(sceneObject, "Object", "Meshes");
+    if (!activeScene || !meshesObject) {
+        return Fail("No Thea Scene template available, cannot generate a proxy file for Thea");
+    }
+    SetIdentity(*sceneObject, "./Scenes/", request.Stem());
+    activeScene->SetAttribute("Value", request.Stem().c_str());
+    if (!MaterialsToThea(*sceneObject, request)) return false;
+
+    const fs::path meshFolder = fs::path(xmlPath).replace_extension();
+    fs::create_directory(meshFolder);
+    if (!AiNodesToThea(*meshesObject, scene, request.materials, meshFolder)) return false;
+    try {
+        AiMeshesToTheaMeshes(scene, meshFolder);
+        WriteXml(doc, xmlPath);
+        return true;
+    } catch (const fs::filesystem_error& e) {
+        return Fail(fmt::format("Cannot write the Thea proxy: {}", e.what()));
+    }
+}
+
+void AddTheaProxyAttributes(SUModelRef model, const fs::path& xmlPath, const ExportRequest& request) {
+    SUAttributeDictionaryRef settings;
+    if (!SkpUtil::Check(SUModelGetAttributeDictionary(model, "TH4SU_Settings", &settings),
+                        "cannot create proxy TH4SU_Settings dictionary")) {
+        return;
+    }
+    std::string path = Utils::PathToUtf8(Utils::FormatPath(request.options, xmlPath));
+    if (request.theaModPath) path = BrennickUtil::Replace(path, "_thea.xml", ".mod.thea");
+    SkpUtil::SUdictSetStringValue(settings, "ModelPath", path);
+}
+
+}  // namespace
+
+bool AddTheaProxy(SUModelRef model, const aiScene& scene, const ExportRequest& request) {
+    const fs::path xmlPath = request.Companion("_thea.xml");
+    if (!AiSceneToTheaProxy(scene, xmlPath, request)) return false;
+    AddTheaProxyAttributes(model, xmlPath, request);
+    return true;
+}
+
+}  // namespace Velmora
