@@ -10,7 +10,6 @@
 #include "VelmoraCore/settings/Error.h"
 #include "VelmoraCore/settings/Modifiers.h"
 #include "VelmoraCore/settings/Options.h"
-#include "apputil/ErrorQueue.h"
 #include "platform/sketchup/include/SketchUpAPI.h"
 
 namespace Velmora {
@@ -23,7 +22,7 @@ namespace Velmora {
 /// to its Thea proxy as ".mod.thea" in place of "_thea.xml".
 class SkpExporter {
 public:
-    explicit SkpExporter(BrennickUtil::ErrorQueue<Error>& errors) : errors(errors) {}
+    explicit SkpExporter(ErrorQueue& errors) : errors(errors) {}
 
     /// Converts `scene`, whose material indices refer to `materials` and whose faces have three corners or more.
     /// Proxies and placeholders are made from `proxyScene`, or from `scene` when that is null.
@@ -41,7 +40,7 @@ public:
                    bool theaModPath);
 
 private:
-    BrennickUtil::ErrorQueue<Error>& errors;
+    ErrorQueue& errors;
 };
 
 }  // namespace Velmora

@@ -1,0 +1,196 @@
+#include "VelmoraCore/export/SkpExporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "VelmoraCore/export/ExportMaterials.h"
+#include "VelmoraCore/export/ModelSettings.h"
+#include "VelmoraCore/export/Proxies.h"
+#include "VelmoraCore/export/SceneConversion.h"
+#include "VelmoraCore/materials/MapCopies.h"
+#include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/util/Traverse.h"
+#include "apputil/Logger.h"
+
+namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
+
+namespace Velmora {
+namespace {
+
+using SkpUtil::Check;
+using SkpUtil::OwnedModel;
+
+/// Why a file was not saved, if it was not.
+using Failure = std::optional<ErrorCode>;
+
+/// For the failures that have no code of their own. The log tells them apart.
+constexpr Failure otherFailure = ErrorCode::ExportUnexpected;
+
+bool UsesPlaceholderFile(const Modifiers& modifiers) {
+    return modifiers.WantsProxy() && modifiers.proxyPlaceholder == ProxyPlaceholder::SkpFile;
+}
+
+OwnedModel OpenPlaceholderFile(const Modifiers& modifiers, ErrorQueue& errors) {
+    return SkpUtil::OpenModel(modifiers.proxyPlaceholderSkpFilePath.value_or(""), errors);
+}
+
+/// A scale can be too large for the nodes' transformations to hold, and SketchUp would drop those.
+bool IsPlacedFinitely(const aiScene& scene) {
+    bool finite = true;
+    ForEachPlacedMesh(scene, [&](unsigned, const aiMatrix4x4& world) {
+        for (unsigned i = 0; i < 16; ++i) finite = finite && std::isfinite(world[i / 4][i % 4]);
+    });
+    return finite;
+}
+
+/// For a model that is new or stands in for the input. A .skp input keeps its own name and units.
+void SetNameAndUnit(SUModelRef model, const ExportRequest& request) {
+    Check(SUModelSetName(model, request.Stem().c_str()), "cannot name model");
+    SetDrawingUnit(model, *request.modifiers.sourceUnit);
+}
+
+/// Gives `model` a new material for each of the request's, and lists them in `added`.
+Failure AddMaterials(SUModelRef model, const ExportRequest& request, std::vector<SUMaterialRef>& added) {
+    std::vector<SkpUtil::OwnedMaterial> created(request.materials.size());
+    for (SkpUtil::OwnedMaterial& material : created) {
+        if (!Check(SUMaterialCreate(material.Out()), "cannot create material")) return otherFailure;
+    }
+    added.assign(created.begin(), created.end());
+
+    Logger::Get()->info("Converting materials...");
+    if (!ConvertMaterials(model, added, request)) {
+        Logger::Get()->error("Cannot convert materials");
+        return ErrorCode::ExportMaterialsFailed;
+    }
+    if (!Check(SUModelAddMaterials(model, added.size(), added.data()), "cannot add materials to model")) {
+        return otherFailure;
+    }
+    Logger::Get()->info("Materials converted");
+    return std::nullopt;
+}
+
+Failure OverwriteMaterials(SUModelRef model, const ExportRequest& request) {
+    std::vector<SUMaterialRef> own(request.materials.size());
+    size_t count = 0;
+    if (!Check(SUModelGetMaterials(model, own.size(), own.data(), &count), "cannot get model materials")) {
+        return otherFailure;
+    }
+    Logger::Get()->info("Converting materials...");
+    ConvertMaterials(model, std::span(own).first(count), request);
+    Logger::Get()->info("Materials converted");
+    return std::nullopt;
+}
+
+/// The steps that follow the materials for either input. Gives the collection for the model's geometry, or an invalid
+/// one after a failure.
+SUEntitiesRef Furnish(SUModelRef model, const ProxySource& source, const ExportRequest& request, ErrorQueue& errors) {
+    TagModel(model, request.Stem());
+    DisableProfileEdges(model);
+    copyMaps(request);
+
+    SUEntitiesRef root;
+    if (!Check(SUModelGetEntities(model, &root), "cannot get model entities")) return {};
+    if (!request.modifiers.WantsProxy()) return root;
+    if (PlaceholderIsOutline(request.modifiers) && !Check(SUEntitiesClear(root), "cannot clear entities")) return {};
+    return AddProxies(model, root, source, request, errors);
+}
+
+Failure Save(SUModelRef model, const fs::path& path) {
+    const SUResult result = SUModelSaveToFileWithVersion(model, path.c_str(), SUModelVersion_SU8);
+    return Check(result, "cannot save model to file") ? std::nullopt : otherFailure;
+}
+
+/// Starts from a new model unless it is given one.
+Failure WriteScene(OwnedModel model, const aiScene& scene, const aiScene& proxyScene, const ExportRequest& request,
+                   ErrorQueue& errors) {
+    if (!IsPlacedFinitely(scene)) {
+        Logger::Get()->error("Cannot export the model, a transformation is not finite");
+        return otherFailure;
+    }
+    if (!model) {
+        Logger::Get()->info("Creating a new SketchUp model");
+        if (!Check(SUModelCreate(model.Out()), "cannot create model")) return otherFailure;
+    }
+    SetNameAndUnit(model, request);
+
+    const Modifiers& modifiers = request.modifiers;
+    std::vector<SUMaterialRef> materials;
+    if (shouldAddMaterialsToModel(modifiers)) {
+        if (const Failure failure = AddMaterials(model, request, materials)) return failure;
+    }
+
+    const auto exportFullGeometry = [&](const ExportRequest& fullGeometry) {
+        return !WriteScene({}, proxyScene, proxyScene, fullGeometry, errors);
+    };
+    const SUEntitiesRef target = Furnish(model, {&proxyScene, {}, true, exportFullGeometry}, request, errors);
+    if (!target) return otherFailure;
+
+    if (!modifiers.WantsProxy() || PlaceholderIsGeometry(modifiers)) {
+        ConvertAiScene(model, target, scene, materials, request);
+    }
+    return Save(model, request.outputPath);
+}
+
+/// `model` is the input's, or the placeholder file's when the modifiers ask for that.
+Failure WriteModel(SUModelRef model, SUModelRef proxyModel, const aiScene* proxyScene, const ExportRequest& request,
+                   ErrorQueue& errors) {
+    const Modifiers& modifiers = request.modifiers;
+    const bool overwrite = *modifiers.overwriteSkpMaterials;
+    if (overwrite && !request.materials.empty() && shouldAddMaterialsToModel(modifiers)) {
+        std::vector<SUMaterialRef> added;
+        const Failure failure =
+            UsesPlaceholderFile(modifiers) ? AddMaterials(model, request, added) : OverwriteMaterials(model, request);
+        // The geometry is painted already, so it is worth saving even without the converted materials.
+        if (failure == otherFailure) return failure;
+    }
+
+    const auto exportFullGeometry = [&](const ExportRequest& fullGeometry) {
+        return !WriteModel(proxyModel, proxyModel, proxyScene, fullGeometry, errors);
+    };
+    if (!Furnish(model, {proxyScene, proxyModel, overwrite, exportFullGeometry}, request, errors)) return otherFailure;
+    return Save(model, request.outputPath);
+}
+
+bool Report(Failure failure, ErrorQueue& errors) {
+    if (failure) errors.PushError({*failure, ""});
+    return !failure;
+}
+
+}  // namespace
+
+bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiScene> proxyScene,
+                               const std::vector<Material>& materials, const Options& options,
+                               const Modifiers& modifiers, const fs::path& sourceFolder, const fs::path& outputPath,
+                               bool theaModPath) {
+    const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
+    const ExportRequest request{planned, options, modifiers, sourceFolder, outputPath, theaModPath};
+
+    OwnedModel placeholder;
+    if (UsesPlaceholderFile(modifiers)) {
+        Logger::Get()->info("Loading the placeholder skp file");
+        placeholder = OpenPlaceholderFile(modifiers, errors);
+        if (!placeholder) return false;
+    }
+    return Report(WriteScene(std::move(placeholder), scene, proxyScene ? *proxyScene : scene, request, errors), errors);
+}
+
+bool SkpExporter::ExportSkp(const SUModelRef& model, const SUModelRef& proxyModel,
+                            std::shared_ptr<const aiScene> proxyScene, const std::vector<Material>& materials,
+                            const Options& options, const Modifiers& modifiers, const fs::path& sourceFolder,
+                            const fs::path& outputPath, bool theaModPath) {
+    const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
+    const ExportRequest request{planned, options, modifiers, sourceFolder, outputPath, theaModPath};
+
+    OwnedModel placeholder;
+    if (UsesPlaceholderFile(modifiers)) {
+        placeholder = OpenPlaceholderFile(modifiers, errors);
+        if (!placeholder) return false;
+        SetNameAndUnit(placeholder, request);
+    }
+    const SUModelRef output = placeholder ? placeholder.Get() : model;
+    return Report(WriteModel(output, proxyModel, proxyScene.get(), request, errors), errors);
+}
+
+}  // namespace Velmora
