@@ -5,6 +5,7 @@
 #include <meshoptimizer.h>
 
 #include "platform/cruncher/Renumbering.h"
+#include "platform/cruncher/Unfold.h"
 
 namespace mootools {
 namespace {
@@ -39,8 +40,7 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     // meshoptimizer pays for every vertex it is shown, used or not.
     Renumbering used(surface.VertexCount());
     for (uint32_t& index : indices) index = used.Add(index);
-    std::vector<math::float3> positions(used.Originals().size());
-    std::ranges::transform(used.Originals(), positions.begin(), [&](uint32_t i) { return surface.PositionOf(i); });
+    const auto positions = used.Gather([&](uint32_t vertex) { return surface.PositionOf(vertex); });
 
     Indices result(indices.size());
     size_t count = 0;
@@ -52,7 +52,8 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
                                              positions.size(), sizeof(math::float3), 3 * target, anyError, nullptr);
     }
     if (count > 0) indices = Indices(result.begin(), result.begin() + count);
-    for (uint32_t& index : indices) index = used.Originals()[index];
+    for (uint32_t& index : indices) index = used.OriginalOf(index);
+    Unfold(surface, indices);
     return indices;
 }
 
@@ -81,8 +82,9 @@ void Ladder::Extend(std::stop_token stop) {
     while (!isStuck && (ideal *= rungRatio) >= smallestRung && !stop.stop_requested()) {
         const auto target = static_cast<size_t>(ideal);
         if (IsCloseEnough(rungs.back(), target)) continue;
-        rungs.push_back(StepDown(surface, rungs.back(), target));
-        isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rungs.back(), target);
+        Indices rung = StepDown(surface, rungs.back(), target);
+        isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung, target);
+        if (rung.size() < rungs.back().size()) rungs.push_back(std::move(rung));
     }
 }
 

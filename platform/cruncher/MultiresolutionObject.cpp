@@ -21,32 +21,32 @@ uint32_t MainMaterialOf(const C3DGeomObject& source, const Corners& triangle) {
     return second == MaterialOf(source, triangle[2]) ? second : MaterialOf(source, triangle[0]);
 }
 
-C3DGeomObject GeometryOf(const C3DGeomObject& source, std::span<const Corners> triangles) {
-    Renumbering used(source.GetPointList().size());
-    C3DFaceList faces(triangles.size());
+/// The part of a list of values that the triangles use, and their faces into it.
+template <typename Face>
+std::pair<std::vector<float3>, std::vector<Face>> Select(const std::vector<float3>& values,
+                                                         const std::vector<Face>& faces,
+                                                         std::span<const Corners> triangles) {
+    Renumbering used(values.size());
+    std::vector<Face> selected(triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i) {
-        Corners points = triangles[i];
-        for (uint32_t& corner : points) corner = used.Add(PointOf(source, corner));
-        faces[i].SetTriangle(points[0], points[1], points[2]);
-        faces[i].SetMaterialID(MainMaterialOf(source, triangles[i]));
+        Corners indices = triangles[i];
+        for (uint32_t& corner : indices) corner = used.Add(faces[corner / 3][corner % 3]);
+        selected[i].SetTriangle(indices[0], indices[1], indices[2]);
     }
-    CExtPointList points(used.Originals().size());
-    std::ranges::transform(used.Originals(), points.begin(), [&](uint32_t i) { return source.GetPointList()[i]; });
-
-    C3DGeomObject object;
-    object.SetPointList(std::move(points));
-    object.SetFaceList(std::move(faces));
-    return object;
+    return {used.Gather([&](uint32_t i) { return values[i]; }), std::move(selected)};
 }
 
-template <typename ValueAt>
-CChannel ChannelOf(std::span<const Corners> triangles, ValueAt valueAt) {
-    CChannel channel;
-    channel.values.reserve(3 * triangles.size());
-    channel.faces.resize(triangles.size());
-    for (uint32_t i = 0; i < triangles.size(); ++i) {
-        channel.faces[i].SetTriangle(3 * i, 3 * i + 1, 3 * i + 2);
-        for (const uint32_t corner : triangles[i]) channel.values.push_back(valueAt(triangles[i], corner));
+CPointNormalChannel NormalsOf(const Surface& surface, std::span<const Corners> triangles) {
+    const Shading& shading = surface.GetShading();
+    CPointNormalChannel channel{{shading.normals, CFaceList(triangles.size())}};
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        Corners indices = triangles[i];
+        for (uint32_t& corner : indices) corner = shading.ofCorner[corner];
+        if (std::ranges::count(indices, Shading::faceted) > 0) {
+            std::ranges::replace(indices, Shading::faceted, static_cast<uint32_t>(channel.values.size()));
+            channel.values.push_back(float3::From(ShapeOf(surface.GetObject(), triangles[i]).Normal().Normalized()));
+        }
+        channel.faces[i].SetTriangle(indices[0], indices[1], indices[2]);
     }
     return channel;
 }
@@ -65,21 +65,17 @@ MultiresolutionObject::MultiresolutionObject(const C3DGeomObject& source, const 
 C3DGeomObject MultiresolutionObject::AtRatio(double ratio, bool withNormals) const {
     const C3DGeomObject& source = surface.GetObject();
     const std::vector<Corners> triangles = TrianglesAt(ratio);
-    C3DGeomObject object = GeometryOf(source, triangles);
+    auto [points, faces] = Select(source.GetPointList(), source.GetFaceList(), triangles);
+    for (size_t i = 0; i < faces.size(); ++i) faces[i].SetMaterialID(MainMaterialOf(source, triangles[i]));
 
+    C3DGeomObject object;
+    object.SetPointList(std::move(points));
+    object.SetFaceList(std::move(faces));
     if (const auto& uvws = source.GetUVWChannel()) {
-        const auto uvwAt = [&](const Corners&, uint32_t corner) { return ValueOf(*uvws, corner); };
-        object.AddChannel(CUVWChannel{ChannelOf(triangles, uvwAt)});
+        auto [values, uvwFaces] = Select(uvws->values, uvws->faces, triangles);
+        object.AddChannel(CUVWChannel{{std::move(values), std::move(uvwFaces)}});
     }
-    if (withNormals) {
-        const Shading& shading = surface.GetShading();
-        const auto normalAt = [&](const Corners& triangle, uint32_t corner) {
-            const uint32_t index = shading.ofCorner[corner];
-            if (index != Shading::faceted) return shading.normals[index];
-            return float3::From(ShapeOf(source, triangle).Normal().Normalized());
-        };
-        object.AddChannel(CPointNormalChannel{ChannelOf(triangles, normalAt)});
-    }
+    if (withNormals) object.AddChannel(NormalsOf(surface, triangles));
     return object;
 }
 

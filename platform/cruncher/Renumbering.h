@@ -17,7 +17,15 @@ public:
         return numbers[index];
     }
 
-    std::span<const uint32_t> Originals() const { return originals; }
+    uint32_t OriginalOf(uint32_t number) const { return originals[number]; }
+
+    /// The value of each index in use, by its new number.
+    template <typename ValueAt>
+    std::vector<math::float3> Gather(ValueAt valueAt) const {
+        std::vector<math::float3> values(originals.size());
+        std::ranges::transform(originals, values.begin(), valueAt);
+        return values;
+    }
 
 private:
     std::vector<uint32_t> numbers;

@@ -39,6 +39,7 @@ public:
     }
 
     void ShadePoint(std::span<const uint32_t> corners) {
+        shading.facings.push_back(FacingOf(corners));
         groups.clear();
         for (const uint32_t corner : corners) {
             shading.ofCorner[corner] = specified ? GroupBySpecified(corner) : GroupByCrease(corner);
@@ -56,6 +57,16 @@ public:
     Shading Take() { return std::move(shading); }
 
 private:
+    float3 FacingOf(std::span<const uint32_t> corners) const {
+        float3 sum;
+        for (const uint32_t corner : corners) sum += facets[corner / 3].normal;
+        const float3 mean = sum.Normalized();
+        const auto agrees = [&](uint32_t corner) {
+            return facets[corner / 3].normal.Dot(mean) >= std::cos(creaseAngle / 2);
+        };
+        return std::ranges::all_of(corners, agrees) ? mean : float3{};
+    }
+
     uint32_t GroupBySpecified(uint32_t corner) {
         const float3& given = ValueOf(*specified, corner);
         const float3& facet = facets[corner / 3].normal;

@@ -12,6 +12,9 @@ struct Shading {
 
     std::vector<math::float3> normals;
     std::vector<uint32_t> ofCorner;
+
+    /// Where the faces at each point look, whatever their normals say. Zero on a crease.
+    std::vector<math::float3> facings;
 };
 
 /// From the object's specified normals, where those within `threshold` radians count as one. Without any, it is

@@ -7,6 +7,9 @@ namespace {
 
 using math::double3;
 
+/// meshoptimizer takes quadratic time over the faces of one vertex, so a larger fan is cut into slices.
+constexpr size_t largestFan = 256;
+
 /// The angle that a triangle fills at its first point.
 struct Sector {
     explicit Sector(const Shape& shape) {
@@ -69,7 +72,8 @@ void Surface::SplitPoint(uint32_t point) {
     if (all.empty()) return;
     const auto unseamed = static_cast<uint32_t>(vertices.size());
     AddVertex(all, point, unseamed);
-    if (vertices.back().onlyChoice != noIndex) return;
+    const bool isSmall = all.size() <= largestFan;
+    if (isSmall && vertices.back().onlyChoice != noIndex) return;
 
     for (auto rest = all; !rest.empty();) {
         const uint32_t first = rest.front();
@@ -79,10 +83,12 @@ void Surface::SplitPoint(uint32_t point) {
             return MaterialOf(object, corner) == MaterialOf(object, first) && !ProtectedSeamParts(corner, first);
         });
         const size_t count = searched.size() - others.size();
-        if (count == all.size()) return;
+        if (isSmall && count == all.size()) return;
 
         hasProtectedSeams |= ProtectedSeamParts(first, all.front());
-        AddVertex(rest.first(count), point, unseamed);
+        for (size_t i = 0; i < count; i += largestFan) {
+            AddVertex(rest.subspan(i, std::min(largestFan, count - i)), point, unseamed);
+        }
         rest = rest.subspan(count);
     }
 }

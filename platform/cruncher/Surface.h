@@ -30,6 +30,7 @@ public:
 
     size_t VertexCount() const { return vertices.size(); }
     const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[vertices[vertex].point]; }
+    const math::float3& FacingOf(uint32_t vertex) const { return shading.facings[vertices[vertex].point]; }
 
     /// The vertex that stands for the whole point, across all seams.
     uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }

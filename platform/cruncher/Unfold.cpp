@@ -1,0 +1,117 @@
+#include "platform/cruncher/Unfold.h"
+
+#include <numeric>
+
+namespace mootools {
+namespace {
+
+using math::double3;
+
+/// A triangle is folded when it leans more than 60 degrees from the surface it replaces.
+constexpr double minCosine = 0.5;
+
+/// It has no area when its height is less than this share of its length.
+constexpr double minAspect = 1e-6;
+
+/// Folds next to each other are mended in turn.
+constexpr int maxRounds = 8;
+
+size_t Next(size_t corner) {
+    return corner % 3 == 2 ? corner - 2 : corner + 1;
+}
+
+class Unfolder {
+public:
+    Unfolder(const Surface& surface, Indices& indices) : surface(surface), indices(indices) {}
+
+    void Run() {
+        std::vector<uint32_t> folded(indices.size() / 3);
+        std::iota(folded.begin(), folded.end(), 0);
+        for (int round = 0; round < maxRounds; ++round) {
+            std::erase_if(folded, [&](uint32_t triangle) { return !IsFolded(triangle); });
+            if (folded.empty()) return;
+            ListEdgesAround(folded);
+
+            const size_t count = folded.size();
+            for (size_t i = 0; i < count; ++i) {
+                if (const auto neighbour = TurnEdge(LongestEdge(folded[i]))) folded.push_back(*neighbour);
+            }
+            if (folded.size() == count) return;
+        }
+    }
+
+private:
+    struct Edge {
+        std::pair<uint32_t, uint32_t> ends;
+        uint32_t corner;
+    };
+
+    double3 At(uint32_t vertex) const { return double3::From(surface.PositionOf(vertex)); }
+    double3 NormalOf(uint32_t a, uint32_t b, uint32_t c) const { return Shape{At(a), At(b), At(c)}.Normal(); }
+
+    bool IsFolded(size_t triangle) const {
+        const uint32_t a = indices[3 * triangle], b = indices[3 * triangle + 1], c = indices[3 * triangle + 2];
+        const double3 normal = NormalOf(a, b, c);
+        const double area = normal.Length();
+        if (area <= minAspect * std::max((At(b) - At(a)).LengthSq(), (At(c) - At(a)).LengthSq())) return true;
+
+        const auto wanted = double3::From(surface.FacingOf(a) + surface.FacingOf(b) + surface.FacingOf(c));
+        return normal.Dot(wanted) < minCosine * area * wanted.Length();
+    }
+
+    /// The corner at which it starts.
+    size_t LongestEdge(size_t triangle) const {
+        const auto lengthSq = [&](size_t corner) {
+            return (At(indices[Next(corner)]) - At(indices[corner])).LengthSq();
+        };
+        return std::ranges::max({3 * triangle, 3 * triangle + 1, 3 * triangle + 2}, {}, lengthSq);
+    }
+
+    void ListEdgesAround(std::span<const uint32_t> triangles) {
+        isListed.assign(surface.VertexCount(), false);
+        for (const uint32_t triangle : triangles) {
+            for (const uint32_t corner : CornersOf(triangle)) isListed[indices[corner]] = true;
+        }
+        edges.clear();
+        for (uint32_t corner = 0; corner < indices.size(); ++corner) {
+            if (isListed[indices[corner]]) edges.push_back({{indices[corner], indices[Next(corner)]}, corner});
+        }
+        std::ranges::sort(edges, {}, &Edge::ends);
+    }
+
+    auto EdgesBetween(uint32_t from, uint32_t to) const {
+        return std::ranges::equal_range(edges, std::pair(from, to), {}, &Edge::ends);
+    }
+
+    /// Swaps the diagonal of two triangles if that makes them flatter, and then gives the other triangle.
+    std::optional<uint32_t> TurnEdge(size_t corner) {
+        const uint32_t a = indices[corner], b = indices[Next(corner)], c = indices[Next(Next(corner))];
+        if (!isListed[a] || !isListed[b] || !isListed[c]) return std::nullopt;
+        const auto twins = EdgesBetween(b, a);
+        if (twins.size() != 1 || EdgesBetween(a, b).size() != 1) return std::nullopt;
+        const uint32_t twin = twins.front().corner, d = indices[Next(Next(twin))];
+        if (surface.Unseamed(c) == surface.Unseamed(d) || !EdgesBetween(c, d).empty()) return std::nullopt;
+
+        const auto flatness = [](const double3& p, const double3& q) { return p.Normalized().Dot(q.Normalized()); };
+        const double before = flatness(NormalOf(a, b, c), NormalOf(b, a, d));
+        if (flatness(NormalOf(a, d, c), NormalOf(b, c, d)) <= before) return std::nullopt;
+
+        indices[Next(corner)] = d;
+        indices[Next(twin)] = c;
+        for (const uint32_t vertex : {a, b, c, d}) isListed[vertex] = false;
+        return twin / 3;
+    }
+
+    const Surface& surface;
+    Indices& indices;
+    std::vector<Edge> edges;
+    std::vector<bool> isListed;  ///< Whether `edges` holds the current edges that leave a vertex.
+};
+
+}  // namespace
+
+void Unfold(const Surface& surface, Indices& indices) {
+    Unfolder(surface, indices).Run();
+}
+
+}  // namespace mootools

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/cruncher/Surface.h"
+
+namespace mootools {
+
+/// meshoptimizer leaves some triangles without area, on edge or upside down, which show as specks and stray lines.
+/// This mends them by turning their longest edge. Borders, seams and the number of triangles stay.
+void Unfold(const Surface& surface, Indices& indices);
+
+}  // namespace mootools

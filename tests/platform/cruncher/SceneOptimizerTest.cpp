@@ -1,0 +1,327 @@
+#include <functional>
+#include <map>
+#include <numbers>
+#include <random>
+#include <set>
+
+#include <gmock/gmock.h>
+
+#include "platform/cruncher/SceneOptimizer.h"
+#include "tests/support/Torus.h"
+
+namespace mootools {
+namespace {
+
+using math::float3;
+using testing::ElementsAre;
+using Points = std::array<float3, 3>;
+
+/// Triangles that share nothing until they are welded.
+struct Soup {
+    void Add(const Points& triangle, uint32_t material = defaultMaterialID) {
+        const auto first = static_cast<uint32_t>(points.size());
+        points.insert(points.end(), triangle.begin(), triangle.end());
+        faces.emplace_back().SetTriangle(first, first + 1, first + 2);
+        faces.back().SetMaterialID(material);
+    }
+
+    /// A parallelogram of `steps` by `steps` cells.
+    void AddGrid(
+        float3 origin, float3 u, float3 v, int steps,
+        const std::function<uint32_t(int, int)>& materialAt = [](int, int) { return defaultMaterialID; }) {
+        const auto at = [&](int i, int j) { return origin + u * (float(i) / steps) + v * (float(j) / steps); };
+        for (int i = 0; i < steps; ++i) {
+            for (int j = 0; j < steps; ++j) {
+                Add({at(i, j), at(i + 1, j), at(i + 1, j + 1)}, materialAt(i, j));
+                Add({at(i, j), at(i + 1, j + 1), at(i, j + 1)}, materialAt(i, j));
+            }
+        }
+    }
+
+    C3DExtObject Welded() const {
+        C3DExtObject object;
+        object.SetPointList(points);
+        object.SetFaceList(faces);
+        const CFaceList corners(faces.begin(), faces.end());
+        if (!uvws.empty()) object.AddChannel(CUVWChannel{{uvws, corners}});
+        if (!normals.empty()) object.AddChannel(CSpecNormalChannel{{normals, corners}});
+        object.Weld3DPoints(0.001);
+        return object;
+    }
+
+    CExtPointList points;
+    C3DFaceList faces;
+    std::vector<float3> uvws;
+    std::vector<float3> normals;
+};
+
+constexpr float3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+
+float3 AreaVector(const Points& p) {
+    return (p[1] - p[0]).Cross(p[2] - p[0]) / 2;
+}
+
+Points PointsOf(const C3DGeomObject& object, size_t face) {
+    const auto at = [&](size_t k) { return object.GetPointList().at(object.GetFaceList()[face][k]); };
+    return {at(0), at(1), at(2)};
+}
+
+Soup TorusSoup(size_t triangles, float scale = 1) {
+    const Testing::Torus torus(triangles);
+    Soup soup;
+    for (const auto& triangle : torus.triangles) {
+        Points points;
+        for (size_t k = 0; k < 3; ++k) {
+            const auto& [position, normal, uv] = torus.vertices[triangle[k]];
+            points[k] = position * scale;
+            soup.uvws.push_back({uv.x, uv.y, 0});
+        }
+        soup.Add(points);
+    }
+    return soup;
+}
+
+/// The texture coordinates of each side are its position, moved by the side's normal.
+Soup Cube(int steps) {
+    Soup soup;
+    for (const auto& [u, v] : {std::pair{x, y}, {y, z}, {z, x}}) {
+        soup.AddGrid({}, v, u, steps);
+        soup.AddGrid(u.Cross(v), u, v, steps);
+    }
+    for (size_t i = 0; i < soup.points.size(); ++i) {
+        const float3* triangle = &soup.points[i - i % 3];
+        soup.uvws.push_back(soup.points[i] + AreaVector({triangle[0], triangle[1], triangle[2]}).Normalized());
+    }
+    return soup;
+}
+
+std::map<uint32_t, double> AreaByMaterial(const C3DGeomObject& object) {
+    std::map<uint32_t, double> areas;
+    for (size_t i = 0; i < object.GetFaceNbr(); ++i) {
+        areas[object.GetFaceList()[i].GetMaterialID()] += AreaVector(PointsOf(object, i)).Length();
+    }
+    return areas;
+}
+
+double Area(const C3DGeomObject& object) {
+    return AreaByMaterial(object).at(defaultMaterialID);
+}
+
+bool IsClosed(const C3DGeomObject& object) {
+    std::multiset<std::pair<uint32_t, uint32_t>> edges, reversed;
+    for (const CFace& face : object.GetFaceList()) {
+        for (size_t k = 0; k < 3; ++k) {
+            edges.emplace(face[k], face[(k + 1) % 3]);
+            reversed.emplace(face[(k + 1) % 3], face[k]);
+        }
+    }
+    return edges == reversed;
+}
+
+/// The share of corners whose normal is that of their triangle.
+double FacetedShare(const C3DGeomObject& object) {
+    double count = 0;
+    for (size_t i = 0; i < 3 * object.GetFaceNbr(); ++i) {
+        const float3 facet = AreaVector(PointsOf(object, i / 3)).Normalized();
+        count += object.GetPointNormalChannel().value().At(i / 3, i % 3).Equals(facet, 1e-4f);
+    }
+    return count / (3 * object.GetFaceNbr());
+}
+
+class SceneOptimizer : public testing::Test {
+protected:
+    SceneOptimizer() { InitMootoolsApplication(); }
+    ~SceneOptimizer() override { CloseMootoolsApplication(); }
+
+    bool Prepare(const std::vector<Soup>& soups, uint32_t protect = 0, std::stop_token stop = {}) {
+        C3DScene scene;
+        for (const Soup& soup : soups) {
+            C3DSceneNode node;
+            node.SetObject(soup.Welded());
+            scene.AddNode(std::move(node));
+        }
+        optimizer.SetScene(std::move(scene));
+        optimizer.SetFlag(SCENEOPTIMIZER_MULTIRESOLUTION, true);
+        optimizer.SetFlag(SCENEOPTIMIZER_POINT_NORMALS, true);
+        optimizer.SetOptimizeMode(OPTIMIZE_STANDARD | protect);
+        optimizer.SetNormalThreshold(0.1);
+        optimizer.SetMaxThreadCount(2);
+        return optimizer.Optimize(stop);
+    }
+
+    C3DGeomObject At(double ratio, size_t index = 0) {
+        optimizer.SetMultiresolutionRatio(ratio);
+        return optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified)->GetNodes()[index].GetObject();
+    }
+
+    CSceneOptimizer optimizer;
+};
+
+TEST(Weld3DPoints, ClosesGapsButKeepsTheEdgesOfATinyModel) {
+    std::mt19937 random;
+    std::uniform_real_distribution<float> noise(-2e-4f, 2e-4f);
+    Soup rough = TorusSoup(5000);
+    for (float3& point : rough.points) point += {noise(random), noise(random), noise(random)};
+
+    for (const Soup& soup : {rough, TorusSoup(5000, 1e-4f), TorusSoup(5000, 1e-12f), TorusSoup(5000, 1e20f)}) {
+        const C3DExtObject object = soup.Welded();
+        EXPECT_EQ(object.GetPointList().size(), 2500);
+        EXPECT_TRUE(IsClosed(object));
+    }
+}
+
+TEST_F(SceneOptimizer, ReachesAnyRatioWithoutCracksOrLossOfShape) {
+    for (const uint32_t protect : {0u, uint32_t{OPTIMIZE_PROTECT_UVS}}) {
+        Prepare({TorusSoup(20'000)}, protect);
+        const double area = Area(At(1));
+        for (const double ratio : {0.97, 0.7, 0.5, 0.49, 0.2, 0.05}) {
+            SCOPED_TRACE(ratio);
+            const C3DGeomObject object = At(ratio);
+            EXPECT_NEAR(object.GetFaceNbr(), 20'000 * ratio, 400 * ratio);
+            EXPECT_NEAR(Area(object), area, 0.03 * area);
+            EXPECT_TRUE(IsClosed(object));
+        }
+    }
+}
+
+TEST_F(SceneOptimizer, ClampsTheRatioAndKeepsObjectsInPlace) {
+    Prepare({TorusSoup(800), {}, TorusSoup(200)});
+    for (const double ratio : {1.0, 7.0, std::nan("")}) {
+        EXPECT_THAT((std::array{At(ratio, 0).GetFaceNbr(), At(ratio, 1).GetFaceNbr(), At(ratio, 2).GetFaceNbr()}),
+                    ElementsAre(800, 0, 200));
+    }
+    EXPECT_EQ(At(-3).GetPointList(), At(0).GetPointList());
+    EXPECT_THAT(At(0).GetFaceNbr(), testing::AllOf(testing::Ge(1), testing::Le(10)));
+    EXPECT_EQ(At(0, 1).GetFaceNbr(), 0);
+}
+
+TEST_F(SceneOptimizer, GivesTheSameResultWhateverCameBefore) {
+    Prepare({TorusSoup(5000), TorusSoup(5000)});
+    const C3DGeomObject first = At(0.3);
+    At(0.01);
+    EXPECT_EQ(At(0.3, 1).GetPointList(), first.GetPointList());
+}
+
+TEST_F(SceneOptimizer, DoesNotSmearATextureAcrossAProtectedSeam) {
+    Prepare({TorusSoup(20'000)}, OPTIMIZE_PROTECT_UVS);
+    const CUVWChannel uvws = At(0.03).GetUVWChannel().value();
+    double textureArea = 0;
+    for (size_t i = 0; i < uvws.faces.size(); ++i) {
+        textureArea += AreaVector({uvws.At(i, 0), uvws.At(i, 1), uvws.At(i, 2)}).Length();
+    }
+    EXPECT_NEAR(textureArea, 1, 0.01);
+}
+
+TEST_F(SceneOptimizer, KeepsABoxCrispWithTheCoordinatesOfEachSide) {
+    for (const uint32_t protect : {0u, uint32_t{OPTIMIZE_PROTECT_UVS}}) {
+        Prepare({Cube(16)}, protect);
+        const C3DGeomObject cube = At(0.02);
+        EXPECT_NEAR(cube.GetFaceNbr(), 61, 3);
+        EXPECT_NEAR(Area(cube), 6, 1e-4);
+        EXPECT_EQ(FacetedShare(cube), 1);
+        for (size_t i = 0; i < 3 * cube.GetFaceNbr(); ++i) {
+            const Points points = PointsOf(cube, i / 3);
+            const float3 expected = points[i % 3] + AreaVector(points).Normalized();
+            ASSERT_TRUE(cube.GetUVWChannel()->At(i / 3, i % 3).Equals(expected, 1e-4f)) << i;
+        }
+    }
+}
+
+TEST_F(SceneOptimizer, ShadesACurveSmoothlyUnlessItsNormalsSayOtherwise) {
+    const Soup bare = TorusSoup(20'000);
+    Soup faceted = bare, upright = bare;
+    for (size_t i = 0; i < bare.points.size(); i += 3) {
+        const float3 normal = AreaVector({bare.points[i], bare.points[i + 1], bare.points[i + 2]}).Normalized();
+        faceted.normals.insert(faceted.normals.end(), 3, normal);
+    }
+    for (const float3& point : bare.points) upright.normals.push_back((z + point / 500).Normalized());
+    Prepare({bare, faceted, upright}, OPTIMIZE_PROTECT_NORMALS);
+
+    EXPECT_LT(FacetedShare(At(0.02, 0)), 0.01);
+    EXPECT_EQ(FacetedShare(At(0.02, 1)), 1);
+    EXPECT_NEAR(At(0.02, 1).GetFaceNbr(), 400, 8) << "facets are no seams";
+    const C3DGeomObject object = At(0.02, 2);
+    for (size_t i = 0; i < object.GetFaceNbr(); ++i) {
+        const float3 expected = (z + PointsOf(object, i)[0] / 500).Normalized();
+        ASSERT_TRUE(object.GetPointNormalChannel()->At(i, 0).Equals(expected, 1e-5f));
+    }
+}
+
+TEST_F(SceneOptimizer, HoldsTheBordersOfASheetAndOfItsMaterials) {
+    Soup sheet;
+    sheet.AddGrid({}, x * 40, y * 40, 40, [](int i, int j) { return i == 5 && j == 5 ? 2 : i < 10; });
+    Prepare({sheet});
+    const auto material = [](uint32_t id, double area) { return testing::Pair(id, testing::DoubleNear(area, 1e-3)); };
+    EXPECT_LE(At(0.02).GetFaceNbr(), 64);
+    EXPECT_THAT(AreaByMaterial(At(0.02)), ElementsAre(material(0, 1200), material(1, 399), material(2, 1)));
+}
+
+TEST_F(SceneOptimizer, ReducesAwkwardMeshesAndKeepsEveryMaterial) {
+    std::mt19937 random;
+    const auto anywhere = [&] { return float3{float(random() % 999), float(random() % 999), float(random() % 999)}; };
+    std::map<std::string, Soup> soups;
+    soups["chequered"].AddGrid({}, x * 40, y * 40, 40, [](int i, int j) { return (i + 2 * j) % 5; });
+    soups["miswound"] = TorusSoup(5000);
+    for (size_t i = 0; i < 15'000; i += 3) {
+        if (random() % 2) std::swap(soups["miswound"].points[i], soups["miswound"].points[i + 1]);
+    }
+    for (uint32_t i = 0; i < 2000; ++i) {
+        soups["foliage"].AddGrid(anywhere(), anywhere() / 99, anywhere() / 99, 1, [&](int, int) { return i % 3; });
+        const auto rim = [](uint32_t k) {
+            const double angle = k % 2000 * std::numbers::pi / 1000;
+            return float3::From(math::double3{std::cos(angle), std::sin(angle), 0} * 100);
+        };
+        soups["cone"].Add({z * 50, rim(i), rim(i + 1)});
+    }
+
+    for (const auto& [name, soup] : soups) {
+        Prepare({soup});
+        const C3DGeomObject full = At(1);
+        for (const double ratio : {0.6, 0.1, 0.0}) {
+            SCOPED_TRACE(name + " at " + std::to_string(ratio));
+            const C3DGeomObject object = At(ratio);
+            EXPECT_NEAR(object.GetFaceNbr(), ratio * full.GetFaceNbr(), 0.1 * ratio * full.GetFaceNbr() + 12);
+            auto areas = AreaByMaterial(object);
+            for (const auto& [id, area] : AreaByMaterial(full)) EXPECT_GT(areas[id], 0) << id;
+        }
+    }
+}
+
+TEST_F(SceneOptimizer, SurvivesBrokenTriangles) {
+    const float nan = std::nanf(""), huge = std::numeric_limits<float>::max();
+    Soup broken;
+    for (const Points& triangle : {Points{x, x, x},
+                                   {x, x, y},
+                                   {x, x * 2, x * 3},
+                                   {x * nan, y, z},
+                                   {x * huge, -x * huge, z},
+                                   {x * huge * 2, y, z}}) {
+        broken.Add(triangle, broken.faces.size() % 2);
+    }
+    Soup mixed = broken;
+    mixed.AddGrid({}, x, y, 10);
+    for (float page = 1; page < 9; ++page) mixed.Add({-z, -z * 2, x + y * page}, 0);
+    mixed.normals.assign(mixed.points.size(), z * nan);
+    mixed.uvws = mixed.normals;
+
+    for (const uint32_t protect : {0u, uint32_t{OPTIMIZE_PROTECT_UVS} | OPTIMIZE_PROTECT_NORMALS}) {
+        Prepare({broken, mixed}, protect);
+        EXPECT_EQ(At(1, 0).GetFaceNbr(), 6);
+        for (const double ratio : {0.9, 0.5, 0.0}) {
+            EXPECT_EQ(AreaByMaterial(At(ratio, 0)).size(), 2);
+            EXPECT_EQ(AreaByMaterial(At(ratio, 1)).size(), 3);
+        }
+        EXPECT_NEAR(Area(At(0.5, 1)), 1, 1e-4);
+    }
+}
+
+TEST_F(SceneOptimizer, PreparesNothingOnceStopped) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(Prepare({TorusSoup(800)}, 0, stop.get_token()));
+    optimizer.SetMultiresolutionRatio(0.5);
+    EXPECT_EQ(optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified), nullptr);
+}
+
+}  // namespace
+}  // namespace mootools
