@@ -1,0 +1,78 @@
+#include <algorithm>
+
+#include "VelmoraNodeAddon/AppData.h"
+#include "VelmoraNodeAddon/CallFrame.h"
+#include "VelmoraNodeAddon/Calls.h"
+#include "VelmoraNodeAddon/ImporterContext.h"
+#include "VelmoraNodeAddon/converters/Model.h"
+#include "VelmoraNodeAddon/converters/Settings.h"
+#include "VelmoraNodeAddon/workers/ImporterWorker.h"
+#include "apputil/StringUtil.h"
+
+namespace fs = boost::filesystem;
+
+namespace Velmora::Addon {
+namespace {
+
+// The host draws only these maps, and cannot show these formats.
+constexpr MapType slotsToConvert[] = {MapType::diffuse, MapType::opacity};
+constexpr std::string_view extensionsToConvert[] = {".tga", ".tif", ".tiff"};
+
+bool NeedsConversion(const fs::path& texture) {
+    return std::ranges::count(extensionsToConvert, BrennickUtil::ToLowerCase(texture.extension().string())) > 0;
+}
+
+ConvertedTextures ConvertTextures(Import& import) {
+    ConvertedTextures converted;
+    for (const Material& material : import.GetMaterials()) {
+        for (const MapType slot : slotsToConvert) {
+            if (!material.HasMap(slot)) continue;
+            const fs::path& texture = material.GetMapPath(slot);
+            if (NeedsConversion(texture)) {
+                converted[texture] = Utils::ConvertAndCacheImage(texture, ".png", import.Queue());
+            }
+        }
+    }
+    return converted;
+}
+
+class LoadModelWorker final : public ImporterWorker {
+public:
+    LoadModelWorker(fs::path path, v8::Local<v8::Function> callback)
+        : ImporterWorker(callback, "LoadModel"), path(std::move(path)) {}
+
+private:
+    void Work() override {
+        IMPORTER_CONTEXT->Reset();
+        success = IMPORTER_CONTEXT->GetSession().LoadFile(path, /*warmUp=*/true);
+        if (!success) return;
+
+        Import& import = *IMPORTER_CONTEXT->GetSelectedImport();
+        meshBuffers = FillMeshBuffers(*import.model);
+        convertedTextures = ConvertTextures(import);
+    }
+
+    ApiResult OnSuccess() override {
+        Session& session = IMPORTER_CONTEXT->GetSession();
+        if (!success) return ApiResult::Init(false, session);
+
+        Import& import = *IMPORTER_CONTEXT->GetSelectedImport();
+        return ApiResult::Init(true, session,
+                               {{"model", ModelToJSObject(import, std::move(meshBuffers), convertedTextures)},
+                                {"modifiers", ModifiersToJSObject(session.GetModifiers())}});
+    }
+
+    fs::path path;
+    std::vector<RawMeshBuffers> meshBuffers;
+    ConvertedTextures convertedTextures;
+    bool success = false;
+};
+
+}  // namespace
+
+JsValue LoadModel(const Arguments& arguments) {
+    RefuseWhileBusy();
+    return ImporterWorker::Start(std::make_unique<LoadModelWorker>(arguments.BufferText(0), arguments.Function(2)));
+}
+
+}  // namespace Velmora::Addon

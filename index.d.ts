@@ -1,0 +1,432 @@
+/// <reference types="node" />
+
+/**
+ * Velmora turns 3D models into SketchUp models.
+ *
+ * One session holds the options, the modifiers and the loaded model. `LoadModel`, `SimplifyModel`, `ExportToSkp`,
+ * `BatchExport` and `CLIExport` are *requests*: they return at once, work on Node's thread pool and call back once.
+ * From an accepted request until just before its callback the importer is *busy*, and refuses every call that reads or
+ * changes the session, the getters and `SetOptions` included. `ConvertImage`, `Log` and the calls about the version and
+ * the application's folder work at any time.
+ *
+ * No call throws, except `ExportToSkp` for invalid arguments. Load the module on the main thread.
+ */
+
+// Results
+
+export type ErrorCode =
+  /** Refused, with "[API] invalid arguments", "[API] invalid guid" or "[API] The importer is busy" (a lower-case "the"
+   *  from the calls that edit modifiers and materials) as details. Without details: failed unexpectedly; see the log. */
+  | 1
+  /** Loading "options.json": unexpected failure, cannot open, cannot read. */
+  | 10 | 11 | 12
+  /** Saving "options.json": unexpected failure, cannot open, cannot write. */
+  | 20 | 21 | 22
+  /** Loading a preset: unexpected failure, cannot open, cannot read. */
+  | 30 | 31 | 32
+  /** Saving a preset: unexpected failure, cannot open, cannot write. */
+  | 40 | 41 | 42
+  /** Loading a model failed unexpectedly. */
+  | 50
+  /** The extension, given as details, is not supported. */
+  | 51
+  /** There is no file at the model's path. */
+  | 52
+  /** The model cannot be read; details hold the reader's message. */
+  | 53
+  /** The .skp file, given as details, is of a version that cannot be read. */
+  | 54
+  /** A material cannot be converted; a default one takes its place. */
+  | 55
+  /** Warning: the texture given as details was not found. */
+  | 57
+  /** Warning: the textures embedded in an FBX file cannot be extracted. */
+  | 58
+  /** Warning: the texture given as details cannot be extracted from a .skp file. */
+  | 59
+  /** Simplifying: unexpected failure or no model, the simplifier failed. */
+  | 60 | 62
+  /** Exporting: unexpected failure or no model, the materials cannot be written. */
+  | 70 | 72
+  /** The Enscape, Thea or V-Ray proxy cannot be written; the export goes on without it. */
+  | 74 | 75 | 76
+  /** V-Ray's ply2vrmesh: unexpected failure, the path given as details is no such tool, the tool failed. */
+  | 80 | 81 | 83
+  /** An image cannot be converted; details say why. */
+  | 1000;
+
+export interface Problem {
+  type: 'error' | 'warning';
+  code: ErrorCode;
+  /** Left out when there is nothing to add. */
+  details?: string;
+}
+
+export interface Result {
+  success: boolean;
+  /** What was met since the last result, errors before warnings; a success may have some. A refusal lists only its own
+   *  reason. */
+  errors: Problem[];
+}
+
+/** A result with further keys when it is a success. */
+export type ResultWith<Keys> = (Result & { success: true } & Keys) | (Result & { success: false });
+
+export interface BatchResult extends Result {
+  /** The preset cannot be loaded, so no file was touched. These three are missing after an unexpected failure, such as
+   *  an input without an output. */
+  erroredOnInit?: boolean;
+  /** How many of `errors` each file gave, warnings included. */
+  errorCounts?: number[];
+  individualSuccesses?: boolean[];
+}
+
+// Settings
+
+/** UTF-8 bytes and how many of them to take: a whole number within the buffer. The text ends at its first NUL. */
+export type PathPair = [buffer: Buffer, length: number];
+
+/** Kept in "options.json" in the application's folder. */
+export interface Options {
+  /** Copy the maps beside the output and refer to the copies. Default true. */
+  copyMaps: boolean;
+  /** Refer to maps by their whole path, not by `relativePathsPrefix` and their name. Default true. */
+  absolutePaths: boolean;
+  /** The folder put before map names when `absolutePaths` is off. Default "". */
+  relativePathsPrefix: string;
+  /** Put the model's name and "_" before material names. Default true. */
+  prefixMaterials: boolean;
+  /** The most that a mesh too fine for SketchUp is enlarged; its group scales it back. Default 100000. */
+  maxMeshScaleCorrection: number;
+  /** Multiplies that factor after the limit. Default 1. */
+  meshScaleCorrectionMultiplier: number;
+  /** V-Ray's ply2vrmesh tool, which V-Ray proxies need. Looked for when empty. */
+  ply2vrmeshPath: string;
+  /** Only stored for the host. Default 24981. */
+  megascansSocketPort: number;
+}
+
+/** Answers use "m", "cm", "mm", "f", and "" for the inch. Here as in all names, case and spaces do not matter.
+ *  Mind that the double quote stands for the foot and the apostrophe for the inch. */
+export type Unit =
+  | 'm' | 'meter' | 'cm' | 'centimeter' | 'centimer' | 'mm' | 'millimeter'
+  | 'f' | 'foot' | '"' | '' | 'i' | 'inch' | "'";
+
+/** "n" stands for the negative direction. */
+export type Axis = 'x' | 'y' | 'z' | 'nx' | 'ny' | 'nz';
+
+/** The point of the bounding box that goes to the origin; "default" moves nothing. */
+export type Origin = 'default' | 'center' | 'bottomcenter' | 'topcenter';
+
+/** What SketchUp shows in the place of a model that a proxy holds. */
+export type ProxyPlaceholder =
+  | 'billboardcross' | 'billboardfaceme' | 'boundingboxfaces' | 'boundingboxwireframe'
+  | 'faceskipping' | 'fullgeometry' | 'simplifiedgeometry' | 'skpfile';
+
+/**
+ * The settings of a conversion, and the content of a preset file. A value that cannot be read is logged and skipped.
+ *
+ * The session's modifiers lie over what the file itself gives: an FBX's `scale` (centimetres a unit) and `up`, and a
+ * face-skipping count. A load sets them all to their defaults, so the file's values only count once `SetModifiers` has
+ * left those keys out. What neither gives has its default in an export.
+ */
+export interface Modifiers {
+  /** Default 1. */
+  scale?: number;
+  /** The unit of the model's coordinates, and the drawing unit of the output. Default inch. */
+  sourceUnit?: Unit;
+  /** Only stored for the host. Default inch. */
+  destinationUnit?: Unit;
+  /** Default "default". */
+  origin?: Origin;
+  /** The model's axis that points up. Default "z". */
+  up?: Axis;
+  /** The share of triangles that an export removes, from 0 (the default) to 1. */
+  simplificationLevel?: number;
+  /** Simplifying keeps texture coordinates. Default false. */
+  simplificationPreserveUvs?: boolean;
+  /** Simplifying keeps normals. Default false. */
+  simplificationPreserveNormals?: boolean;
+  /** Soften the edges between coplanar faces. Default true. */
+  smoothCoplanar?: boolean;
+  /** Smooth the edges between faces that meet at up to so many degrees; 0, the default, turns it off. */
+  smoothAngle?: number;
+  /** For .skp input, write the edited materials in place of the file's. Default false. */
+  overwriteSkpMaterials?: boolean;
+  /** Always present in answers. Left out, it is empty. */
+  automations?: Rule[];
+  /** Run the automations. They start from the file's materials, so edits then show only on excluded ones. Default false. */
+  automationsEnabled?: boolean;
+  /** Write Enscape material data. Default true. */
+  materialEnscape?: boolean;
+  /** Write Thea material data. Default true. */
+  materialThea?: boolean;
+  /** Write V-Ray material data. Default true. */
+  materialVray?: boolean;
+  /** Put the geometry in an Enscape proxy, "…_fullGeometry.skp". Default false. */
+  proxyEnscape?: boolean;
+  /** Put the geometry in a Thea proxy, "…_thea.xml" with its meshes. Default false. */
+  proxyThea?: boolean;
+  /** Put the geometry in a V-Ray proxy, a .vrmesh file. Default false. */
+  proxyVray?: boolean;
+  /** Default "faceskipping". */
+  proxyPlaceholder?: ProxyPlaceholder;
+  /** How many faces the "faceskipping" placeholder keeps. Default 500. */
+  proxyPlaceholderFaceSkippingCount?: number;
+  /** The image of the billboard placeholders. Never answered or saved. */
+  proxyPlaceholderBillboardFilePath?: string;
+  /** The model of the "skpfile" placeholder. Never answered or saved. */
+  proxyPlaceholderSkpFilePath?: string;
+  /** The "skpfile" placeholder turns to the camera. Default false. */
+  proxyPlaceholderSkpFileFaceMe?: boolean;
+}
+
+// Materials
+
+export type MaterialType = 'generic' | 'metal' | 'translucent' | 'emissive';
+
+/** Red, green and blue, from 0 to 1. */
+export type Color = [number, number, number];
+
+/** A map's key is present only when the material has that map. Glossiness, and its maps, do not cross into JavaScript,
+ *  so `SetMaterials` resets them. */
+export interface Material {
+  /** Identifies the material while its model is loaded. Default a new one. */
+  guid: string;
+  /** Default "Unnamed material". */
+  name: string;
+  /** Default "generic". */
+  type: MaterialType;
+  /** Gives the displacement the settings that such scans are made for. Never answered. Default false. */
+  megascans?: boolean;
+  /** The bump map holds normals, not heights. Default false. */
+  bumpNormal: boolean;
+  /** The image of the surface's fine relief. */
+  bumpMapPath?: string;
+  /** Default mid grey. */
+  diffuseColor: Color;
+  /** The texture that SketchUp shows. */
+  diffuseMapPath?: string;
+  /** The image by which a renderer moves the surface. */
+  displacementMapPath?: string;
+  /** The colour of the emitted light. Default white. */
+  emissiveColor: Color;
+  /** The image for `emissiveColor`. */
+  emissiveColorMapPath?: string;
+  /** The strength of the emitted light. Default 1. */
+  emissiveIntensity: number;
+  /** The image for `emissiveIntensity`. */
+  emissiveIntensityMapPath?: string;
+  /** From 0, invisible, to 1, the default. */
+  opacity: number;
+  /** The image for `opacity`. */
+  opacityMapPath?: string;
+  /** How much light is mirrored. Default 0. */
+  reflection: number;
+  /** The image for `reflection`. */
+  reflectionMapPath?: string;
+  /** How much light passes through, as with glass. Default 0. */
+  refraction: number;
+  /** The image for `refraction`. */
+  refractionMapPath?: string;
+  /** How much light a translucent material scatters through. Default 1. */
+  translucency: number;
+  /** The image for `translucency`. */
+  translucencyMapPath?: string;
+  /** A V-Ray material file that stands for this material, or "". */
+  vrmatPath: string;
+}
+
+// Automations
+
+export type NumberAttribute =
+  | 'emissiveIntensity' | 'opacity' | 'reflection' | 'reflectionGlossiness'
+  | 'refraction' | 'refractionGlossiness' | 'translucency';
+
+export type ColorAttribute = 'diffuseColor' | 'emissiveColor';
+
+export type PathAttribute =
+  | 'bumpMapPath' | 'diffuseMapPath' | 'displacementMapPath' | 'emissiveColorMapPath' | 'emissiveIntensityMapPath'
+  | 'opacityMapPath' | 'reflectionMapPath' | 'reflectionGlossinessMapPath' | 'refractionMapPath'
+  | 'refractionGlossinessMapPath' | 'vrmatPath';
+
+/** A text in which {model name}, {material name} and {source folder} are filled in. */
+export type Template = string;
+
+type TextOperator = 'equal' | 'notEqual' | 'empty' | 'notEmpty' | 'contains' | 'notContains';
+
+export type Condition =
+  /** Takes no value. */
+  | { attribute: 'bumpNormal'; operator: 'true' | 'false' }
+  /** Numbers within 0.001 are equal. */
+  | { attribute: NumberAttribute; value: number;
+      operator: 'equal' | 'notEqual' | 'lesser' | 'lesserEqual' | 'greater' | 'greaterEqual' }
+  /** Case and outer white space do not matter. */
+  | { attribute: 'name'; operator: TextOperator | 'startsWith' | 'endsWith'; value?: Template }
+  /** As for names. A missing map has an empty, relative path. */
+  | { attribute: PathAttribute; operator: TextOperator | 'isAbsolute' | 'isRelative'; value?: Template }
+  /** Channels within 0.01 are equal. The value is black by default. */
+  | { attribute: ColorAttribute; operator: 'equal' | 'notEqual' | 'isBlack' | 'isWhite'; value?: Color }
+  | { attribute: 'type'; operator: 'equal' | 'notEqual'; value: MaterialType };
+
+export type Action =
+  /** The flag is a text here, not a boolean. */
+  | { attribute: 'bumpNormal'; value: 'true' | 'false' }
+  /** Answered and saved with three decimals. */
+  | { attribute: NumberAttribute; value: number }
+  | { attribute: 'name' | PathAttribute; value: Template }
+  /** Answered and saved with two decimals. */
+  | { attribute: ColorAttribute; value: Color }
+  | { attribute: 'type'; value: MaterialType };
+
+/** Rules run in order, and each sees what those before it did. */
+export interface Rule {
+  /** The rule fires when all conditions of any one group hold: always for `[[]]`, never for `[]`. */
+  conditions?: Condition[][];
+  /** Applied in order. */
+  actions?: Action[];
+}
+
+// Models
+
+/** Triangles in the model's own units and axes. The buffers hold 32-bit values in the machine's byte order. */
+export interface Mesh {
+  /** Three floats a vertex. */
+  vertices: Buffer;
+  /** Three floats a vertex. */
+  normals?: Buffer;
+  /** Two floats a vertex. */
+  texcoords?: Buffer;
+  /** Three unsigned integers a triangle. */
+  indices: Buffer;
+}
+
+export interface ModelNode {
+  name: string;
+  /** Relative to the parent: 16 numbers, row by row, with the translation at 3, 7 and 11. */
+  transform: number[];
+  /** The meshes drawn here, as indices into the model's. */
+  meshIndices: number[];
+  /** For each of those an index into the model's materials, or a hole. */
+  materialIndices: (number | undefined)[];
+  children: ModelNode[];
+}
+
+export interface Model {
+  /** The file's name without its extension, or the name stored in a .skp file. */
+  name: string;
+  meshes: Mesh[];
+  materials: Material[];
+  /** By GUID. */
+  materialsExcludedFromAutomations: Record<string, boolean>;
+  /** From the path of each TGA or TIFF diffuse or opacity map to that of a PNG copy. Needs `SetupAppData`; a copy that
+   *  failed is listed too, with error 1000 in the result. */
+  convertedTextures: Record<string, string>;
+  root: ModelNode;
+}
+
+// The application
+
+export function GetVersionNumber(): string;
+
+/** The per-user folder with the log, the options and the converted textures. */
+export function GetAppDataPath(): string;
+
+/** Creates the folder for converted textures. Answers only a failure. */
+export function SetupAppData(): Result | undefined;
+
+/** Removes the folder for converted textures with all in it. Answers only a failure. */
+export function ClearAppData(): Result | undefined;
+
+/** Writes a line to the log. Answers only a failure. */
+export function Log(message: string): Result | undefined;
+
+// Options, presets and modifiers
+
+export function GetOptions(): ResultWith<{ options: Options }>;
+
+/** Replaces and saves the options; missing keys get their defaults. Look at `errors`: this is a success even when the
+ *  file cannot be saved or the path of ply2vrmesh is wrong. */
+export function SetOptions(options: Partial<Options>): Result;
+
+/** Lays a preset over the session's modifiers. A missing file fails without an error. Without a model the preset is
+ *  taken, but the call fails. */
+export function LoadPreset(pathBuffer: Buffer, pathLength: number): ResultWith<{ modifiers: Modifiers }>;
+
+/** Makes `modifiers` the session's, even if they cannot be saved, and saves them as a preset. */
+export function SavePreset(modifiers: Modifiers, pathBuffer: Buffer, pathLength: number): Result;
+
+/** The session's modifiers over those of the file. Needs a model. */
+export function GetModifiers(): ResultWith<{ modifiers: Modifiers }>;
+
+/** Replaces the session's modifiers as a whole, automations included, until the next load. */
+export function SetModifiers(modifiers: Modifiers): Result;
+
+// Materials and automations. All of these need a model.
+
+/** The materials as an export would write them, with the automations applied if enabled. */
+export function GetMaterials(): ResultWith<{ materials: Material[] }>;
+
+/** Replaces all materials, in the order of the model's. Missing keys get their defaults. */
+export function SetMaterials(materials: Partial<Material>[]): Result;
+
+/** Gives one material the file's values back. */
+export function ResetMaterial(guid: string): ResultWith<{ materials: Material[] }>;
+
+/** Replaces the rules. A malformed one fails the call, and leaves what was read before the fault in force. */
+export function SetMaterialAutomations(rules: Rule[]): Result;
+
+/** An excluded material keeps its edits and is left alone by the automations. */
+export function ExcludeMaterialFromAutomations(guid: string, excluded: boolean): ResultWith<{ materials: Material[] }>;
+
+// Requests. What each returns says whether it was accepted; only then is the callback called.
+
+/** Loads a .3ds, .dae, .fbx, .obj, .skp or .stl file into a new session with default modifiers. The previous model is
+ *  gone even when this fails. */
+export function LoadModel(
+  pathBuffer: Buffer, pathLength: number,
+  callback: (result: ResultWith<{ model: Model; modifiers: Modifiers }>) => void,
+): Result;
+
+/** Previews the meshes with `level`, from 0 to 1, of their triangles removed. An export goes by the modifiers instead. */
+export function SimplifyModel(
+  level: number, preserveUvs: boolean, preserveNormals: boolean,
+  callback: (result: ResultWith<{ meshes: Mesh[] }>) => void,
+): Result;
+
+/**
+ * Writes the loaded model as a .skp file. Look at `errors`: this is a success even when a proxy failed.
+ * @param singleMaterial Put every mesh on the first material.
+ * @param theaModPath Make a Thea proxy name a ".mod.thea" file in place of the "_thea.xml" one.
+ * @throws An `Error` for invalid arguments.
+ */
+export function ExportToSkp(
+  pathBuffer: Buffer, pathLength: number, singleMaterial: boolean, theaModPath: boolean,
+  callback: (result: ResultWith<{ path: string }>) => void,
+): Result;
+
+/**
+ * Converts each input to the output at its index, in place of the loaded model. A file that fails stops no other.
+ * @param presetPath Laid over the session's modifiers first.
+ * @param modifiers Laid over those. The automations are always these, even when there are none, never the preset's.
+ * @param materials Replace the materials of every file, unless empty.
+ */
+export function BatchExport(
+  inputs: PathPair[], outputs: PathPair[], presetPath: PathPair | null | undefined,
+  modifiers: Modifiers, materials: Partial<Material>[] | null | undefined,
+  singleMaterial: boolean, theaModPath: boolean, callback: (result: BatchResult) => void,
+): Result;
+
+/** `BatchExport` with the outputs before the inputs and the materials before the modifiers. */
+export function CLIExport(
+  outputs: PathPair[], inputs: PathPair[], presetPath: PathPair | null | undefined,
+  materials: Partial<Material>[] | null | undefined, modifiers: Modifiers,
+  singleMaterial: boolean, theaModPath: boolean, callback: (result: BatchResult) => void,
+): Result;
+
+/** Converts an image into a new file among the converted textures, in the format of the extension, which must hold no
+ *  path separator. Needs `SetupAppData`. Runs beside any request. A failed conversion still names its `path`. */
+export function ConvertImage(
+  pathBuffer: Buffer, pathLength: number, extensionBuffer: Buffer, extensionLength: number,
+  callback: (result: Result & { path?: string }) => void,
+): Result;
