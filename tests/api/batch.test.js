@@ -1,0 +1,82 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { beforeEach, test } = require('node:test');
+
+const {
+  batch, codes, gridObj, load, measure, newFolder, ok, pair, request, root, table, velmora, writeFile,
+} = require('./support');
+
+let folder;
+const inFolder = (...names) => names.map((name) => path.join(folder, name));
+const materialNames = async (file) => ok(await load(file)).model.materials.map(({ name }) => name);
+const renameAll = (value) => [{ conditions: [[]], actions: [{ attribute: 'name', value }] }];
+
+beforeEach(async () => {
+  folder = newFolder();
+  await load(table);
+});
+
+test('a bad file in the middle stops no other, and each has its own count', async () => {
+  writeFile(folder, 'm.mtl', 'newmtl m\nmap_Kd missing.png\n');
+  const warns = writeFile(folder, 'warns.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`);
+  const outputs = inFolder('1.skp', '2.skp', '3.skp');
+
+  const result = await batch([warns, path.join(folder, 'missing.obj'), table], outputs);
+  assert.deepEqual({ ...result, errors: codes(result) }, {
+    success: false, errors: [52, 57], erroredOnInit: false, errorCounts: [1, 1, 0], individualSuccesses: [true, false, true],
+  });
+  assert.deepEqual(outputs.map(fs.existsSync), [true, false, true]);
+});
+
+test("the batch's modifiers lie over the preset, and only its automations count", async () => {
+  const preset = writeFile(folder, 'preset.json',
+    JSON.stringify({ scale: 3, up: 'y', automationsEnabled: true, automations: renameAll('preset') }));
+  const outputs = inFolder('out.skp');
+  ok(await batch([table], outputs, { preset, modifiers: { scale: 2, automations: renameAll('own {material name}') } }));
+  assert.deepEqual(await measure(outputs[0]), [48, 40, 48]);
+  assert.ok((await materialNames(outputs[0])).includes('table_own Oak'));
+});
+
+test('an unreadable preset or a missing output fails the batch, and the next request works', async () => {
+  const result = await batch([table], inFolder('out.skp'), { preset: writeFile(folder, 'preset.json', '{') });
+  assert.deepEqual({ ...result, errors: codes(result) },
+    { success: false, errors: [32], erroredOnInit: true, errorCounts: [], individualSuccesses: [] });
+  assert.deepEqual(await batch([table], []), { success: false, errors: [] });
+  ok(await batch([], []));
+});
+
+test("one file's scale and up axis reach no file after it", async () => {
+  const fbx = '/usr/share/assimp/models/FBX/box.fbx';
+  const outputs = inFolder('box.skp', 'same batch.skp', 'next batch.skp');
+  ok(velmora.SetModifiers({}));
+  ok(await batch([fbx, table, fbx], [outputs[0], outputs[1], outputs[0]]));
+  assert.equal(velmora.GetModifiers().modifiers.up, 'y');
+  ok(await batch([table], [outputs[2]]));
+  assert.deepEqual([await measure(outputs[1]), await measure(outputs[2])], [[24, 24, 20], [24, 24, 20]]);
+});
+
+test('CLIExport takes the same arguments in its own order', async () => {
+  const [output] = inFolder('out.skp');
+  const materials = velmora.GetMaterials().materials.map(({ name }) => ({ name: `given ${name}` }));
+  ok(await request('CLIExport', [pair(output)], [pair(table)], null, materials, { scale: 2 }, false, false));
+  assert.deepEqual(await measure(output), [48, 48, 40]);
+  assert.ok((await materialNames(output)).includes('table_given Oak'));
+});
+
+test('the example converts with paths relative to any folder, and says in words what failed', async () => {
+  const convert = (...args) =>
+    spawnSync(process.execPath, [path.join(root, 'examples/convert.js'), ...args], { cwd: folder, encoding: 'utf8' });
+  writeFile(folder, 'preset.json', JSON.stringify({ automationsEnabled: true, automations: renameAll('{material name}!') }));
+
+  const done = convert(path.relative(folder, table), 'out.skp', 'preset.json');
+  assert.deepEqual([done.status, done.stderr], [0, '']);
+  assert.ok((await materialNames(path.join(folder, 'out.skp'))).includes('table_Oak!'));
+
+  const failed = convert('missing.obj', 'other.skp');
+  assert.equal(failed.status, 1);
+  assert.match(failed.stderr, /^error: no such file\n/);
+});

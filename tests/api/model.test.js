@@ -1,0 +1,120 @@
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+
+const {
+  codes, exportTo, floats, gridObj, load, measure, newFolder, ok, pair, refusal, request, table, tga, unexpected,
+  velmora, writeFile,
+} = require('./support');
+
+const named = (materials, name) => materials.find((material) => material.name === name);
+
+test('a whole use: load, edit, automate, save and load a preset, export', async () => {
+  const folder = newFolder();
+  const preset = pair(path.join(folder, 'preset.json'));
+  const rules = [{
+    actions: [{ attribute: 'name', value: 'Shiny {material name}' }],
+    conditions: [[{ attribute: 'diffuseMapPath', operator: 'empty' }]],
+  }];
+
+  const { model, modifiers } = ok(await load(table));
+  assert.equal(model.name, 'table');
+  const { guid } = named(model.materials, 'Steel');
+  const steelName = ({ materials }) => materials.find((material) => material.guid === guid).name;
+
+  ok(velmora.SetMaterials(model.materials.map((material) => ({ ...material, name: `My ${material.name}` }))));
+  assert.equal(steelName(ok(velmora.GetMaterials())), 'My Steel');
+  ok(velmora.SetModifiers({ ...modifiers, scale: 2, up: 'Y', automationsEnabled: true }));
+  ok(velmora.SetMaterialAutomations(rules));
+  assert.equal(steelName(ok(velmora.GetMaterials())), 'Shiny Steel');
+  assert.equal(steelName(ok(velmora.ExcludeMaterialFromAutomations(guid.toUpperCase(), true))), 'My Steel');
+  assert.equal(steelName(ok(velmora.ResetMaterial(guid))), 'Steel');
+  assert.deepEqual(velmora.ResetMaterial(guid.slice(1)), refusal('[API] invalid guid'));
+  ok(velmora.SavePreset(ok(velmora.GetModifiers()).modifiers, ...preset));
+
+  assert.deepEqual(ok(await load(table)).modifiers, modifiers);
+  assert.deepEqual(ok(velmora.LoadPreset(...preset)).modifiers,
+    { ...modifiers, scale: 2, up: 'y', automationsEnabled: true, automations: rules });
+
+  const output = path.join(folder, 'table.skp');
+  assert.deepEqual(await exportTo(output), { success: true, errors: [], path: output });
+  assert.deepEqual(await measure(output), [48, 40, 48]);
+  const { materials } = velmora.GetMaterials();
+  assert.ok(named(materials, 'table_Shiny Steel'));
+  assert.deepEqual(fs.readFileSync(named(materials, 'table_Oak').diffuseMapPath),
+    fs.readFileSync(path.join(table, '../oak.png')));
+});
+
+test('meshes arrive as triangles, with only the arrays that they have', async () => {
+  const obj = `v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\nvt 0.25 0.5 9\nvn 0 0 1
+o quad\nf 1/1/1 2/1/1 3/1/1 4/1/1\no triangle\nf 1 2 3\n`;
+  const { model } = ok(await load(writeFile(newFolder(), 'two.obj', obj)));
+  const [quad, triangle] = model.root.children.map((node) => model.meshes[node.meshIndices[0]]);
+  const corners = ({ vertices, indices }) =>
+    [...new Uint32Array(indices.buffer)].map((index) => floats(vertices).slice(3 * index, 3 * index + 3).join(' '));
+
+  assert.deepEqual(corners(quad), ['0 0 0', '2 0 0', '2 1 0', '0 0 0', '2 1 0', '0 1 0']);
+  assert.deepEqual(floats(quad.normals), Array(4).fill([0, 0, 1]).flat());
+  assert.deepEqual(floats(quad.texcoords), Array(4).fill([0.25, 0.5]).flat());
+  assert.deepEqual(corners(triangle), ['0 0 0', '2 0 0', '2 1 0']);
+  assert.ok(!('texcoords' in triangle));
+});
+
+test('simplifying previews a level and changes nothing', async () => {
+  const { modifiers } = ok(await load(writeFile(newFolder(), 'grid.obj', gridObj(30))));
+  for (const [level, expected] of [[0.9, 180], [0.5, 900], [0, 1800]]) {
+    const [{ indices }] = ok(await request('SimplifyModel', level, false, false)).meshes;
+    assert.ok(Math.abs(indices.length / 12 - expected) <= expected / 10, `${indices.length / 12} at ${level}`);
+  }
+  assert.deepEqual(velmora.GetModifiers().modifiers, modifiers);
+});
+
+test('a load converts the TGA maps that the host draws, and survives those that it cannot', async () => {
+  const folder = newFolder();
+  const [good, broken] = [writeFile(folder, 'good.TGA', tga), writeFile(folder, 'broken.tif', 'no image')];
+  writeFile(folder, 'bump.tga', tga);
+  writeFile(folder, 'm.mtl', 'newmtl m\nmap_Kd good.TGA\nmap_d broken.tif\nmap_bump bump.tga\nmap_Ke missing.png\n');
+  velmora.SetupAppData();
+
+  const result = await load(writeFile(folder, 'm.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`));
+  assert.deepEqual([result.success, codes(result), result.errors[1].type], [true, [1000, 57], 'warning']);
+  assert.deepEqual(Object.keys(result.model.convertedTextures), [broken, good]);
+  assert.ok(fs.existsSync(result.model.convertedTextures[good]));
+});
+
+test("materials are read with JavaScript's own conversions, and every key comes back", async () => {
+  await load(table);
+  const full = {
+    guid: '0123abcd-0000-4000-8000-0123456789ab', name: 'Glas ü', type: 'translucent', bumpNormal: true,
+    bumpMapPath: 'a', diffuseColor: [0.25, 0.5, 1], diffuseMapPath: 'b', displacementMapPath: 'c',
+    emissiveColor: [0, 0.125, 0], emissiveColorMapPath: 'd', emissiveIntensity: 2, emissiveIntensityMapPath: 'e',
+    opacity: 0.5, opacityMapPath: 'f', reflection: 0.25, reflectionMapPath: 'g', refraction: 0.75,
+    refractionMapPath: 'h', translucency: 0, translucencyMapPath: '', vrmatPath: 'i',
+  };
+  const loose = { name: 5, type: ' METAL ', bumpNormal: 'false', opacity: '0.5', diffuseColor: [1, 0], bumpMapPath: null };
+  ok(velmora.SetMaterials([{ ...full, megascans: true }, loose, {}]));
+
+  const [first, second, third] = velmora.GetMaterials().materials;
+  assert.deepEqual(Object.entries(first), Object.entries(full));
+  assert.notEqual(second.guid, third.guid);
+  assert.deepEqual(second,
+    { ...third, guid: second.guid, name: '5', type: 'metal', bumpNormal: true, opacity: 0.5, diffuseColor: [1, 0, NaN] });
+});
+
+test('a failed load leaves no model, and what needs one fails', async () => {
+  const folder = newFolder();
+  const { guid } = ok(await load(table)).model.materials[0];
+  assert.deepEqual(await load('model.TXT'), { success: false, errors: [{ type: 'error', code: 51, details: '.TXT' }] });
+
+  assert.deepEqual(codes(await exportTo(path.join(folder, 'out.skp'))), [70]);
+  assert.deepEqual(codes(await request('SimplifyModel', 0.5, false, false)), [60]);
+  const calls = [
+    ['GetModifiers'], ['GetMaterials'], ['SetMaterials', []], ['ResetMaterial', guid], ['SetMaterialAutomations', []],
+    ['ExcludeMaterialFromAutomations', guid, true], ['LoadPreset', ...pair(writeFile(folder, 'preset.json', '{}'))],
+  ];
+  for (const [name, ...args] of calls) assert.deepEqual(velmora[name](...args), unexpected, name);
+  ok(velmora.SetModifiers({}));
+});
