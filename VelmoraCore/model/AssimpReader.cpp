@@ -4,11 +4,9 @@
 #include <cmath>
 #include <span>
 
-#include <assimp/Importer.hpp>
-#include <assimp/config.h>
-#include <assimp/postprocess.h>
 #include <boost/filesystem/exception.hpp>
 
+#include "VelmoraCore/model/AssimpSettings.h"
 #include "VelmoraCore/model/FileChecks.h"
 #include "VelmoraCore/util/AssimpLog.h"
 #include "VelmoraCore/util/Traverse.h"
@@ -18,11 +16,6 @@
 
 namespace Velmora {
 namespace {
-
-constexpr int removedComponents =
-    aiComponent_COLORS | aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_LIGHTS | aiComponent_CAMERAS;
-constexpr unsigned cleanUpSteps =
-    aiProcess_JoinIdenticalVertices | aiProcess_RemoveComponent | aiProcess_FindDegenerates | aiProcess_GenUVCoords;
 
 bool IsFinite(const aiVector3D& point) {
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
@@ -60,15 +53,14 @@ ScenePtr ReadScene(const boost::filesystem::path& path) {
 
     AssimpLog::Attach();
     Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
-    importer.SetPropertyInteger(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, 1);
+    AssimpSettings::Configure(importer);
     importer.SetIOHandler(new UnicodeIOSystem);
 
     // The check comes before the clean-up, which sorts the vertices and goes astray on NaN.
-    const aiScene* scene = importer.ReadFile(path.string(), aiProcess_ValidateDataStructure);
+    const aiScene* scene = importer.ReadFile(path.string(), AssimpSettings::validationSteps);
     if (scene) {
         RequireFiniteGeometry(*scene);
-        scene = importer.ApplyPostProcessing(cleanUpSteps);
+        scene = importer.ApplyPostProcessing(AssimpSettings::cleanUpSteps);
     }
     if (!scene) throw UnreadableModel(BrennickUtil::ToValidUtf8(importer.GetErrorString()));
     return ScenePtr(importer.GetOrphanedScene());
