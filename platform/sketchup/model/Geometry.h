@@ -102,6 +102,9 @@ struct Geometry {
     /// Gives the face added last its next loop: three or more existing edges, each beginning where the one before ends.
     void AddLoop(std::span<const DirectedEdge> loop);
 
+    /// Lists every use with its edge anew, after loops were changed in place.
+    void RelinkUses();
+
     /// Its edges stay.
     void EraseFace(Index face);
 
@@ -121,6 +124,9 @@ struct Geometry {
     Index IndexOf(const EdgeUse& use) const { return static_cast<Index>(&use - uses.data()); }
     Index StartOf(DirectedEdge use) const { return use.reversed ? edges[use.edge].end : edges[use.edge].start; }
     Index EndOf(DirectedEdge use) const { return use.reversed ? edges[use.edge].start : edges[use.edge].end; }
+
+    /// The use that follows in the same loop.
+    Index NextUse(Index use) const;
 
     /// Calls `visit` with the index of every use of the edge by a face that is not erased.
     template <typename Visit>

@@ -78,12 +78,23 @@ public:
 private:
     friend struct Entities;
 
-    void Enlist(Definition& definition);
-    void MarkImageMaterials();
+    /// The top level, then every definition.
+    std::vector<Entities*> Collections();
+
+    std::string TakeName(const Material& material);
+    std::string TakeName(const Definition& definition);
+
+    template <typename Named>
+    void RegisterNames(const std::vector<std::shared_ptr<Named>>& items, NameRegister& names);
+
+    void ListWhatIsInUse();
 
     NameRegister materialNames{""};
     NameRegister definitionNames{"#"};
     Lazy<std::unordered_map<const Definition*, size_t>> useCounts;
+
+    /// Erased with their last instance, and alive only for the sake of handles into them.
+    std::vector<std::shared_ptr<Definition>> retired;
 };
 
 }  // namespace skp

@@ -14,7 +14,10 @@ public:
     explicit NameRegister(std::string_view separator) : separator(separator) {}
 
     /// `wanted` when it is free, otherwise with a number behind it.
-    std::string Suggest(const std::string& wanted);
+    std::string Suggest(const std::string& wanted) { return IsTaken(wanted) ? Numbered(wanted) : wanted; }
+
+    /// A free name that has a number even if `stem` needs none.
+    std::string Numbered(const std::string& stem);
 
     /// Takes the name that `Suggest` gives.
     std::string Take(const std::string& wanted) { return *taken.insert(Suggest(wanted)).first; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,12 @@ template <typename Pool>
 Index NextIndex(const Pool& pool) {
     if (pool.size() >= none / 2) throw std::length_error("too many elements in one collection");
     return static_cast<Index>(pool.size());
+}
+
+/// Makes room in one step, yet leaves many small calls as cheap as appending.
+template <typename T>
+void ReserveMore(std::vector<T>& pool, size_t more) {
+    if (pool.size() + more > pool.capacity()) pool.reserve(pool.size() + std::max(more, pool.size()));
 }
 
 /// Lets millions of elements name a material or a layer by a small number, and keeps those alive. `none` is null.

@@ -31,7 +31,7 @@ public:
     /// The default placement for `none`.
     TexturePlacement operator[](Index index) const;
 
-    void Reserve(size_t more);
+    void Reserve(size_t more) { ReserveMore(affine, more); }
 
 private:
     static constexpr Index generalBit = Index{1} << 31;

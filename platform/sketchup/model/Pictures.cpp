@@ -1,0 +1,169 @@
+#include "platform/sketchup/model/Pictures.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imageio.h>
+
+#include "apputil/AtomicFile.h"
+#include "apputil/ConvertImage.h"
+#include "apputil/Files.h"
+#include "apputil/StringUtil.h"
+#include "platform/sketchup/model/GeometryInput.h"
+
+namespace fs = boost::filesystem;
+
+namespace skp {
+namespace {
+
+/// 32768 pixels square. A header that claims more is not worth the time to decode.
+constexpr OIIO::imagesize_t mostPixels = OIIO::imagesize_t{1} << 30;
+
+/// By the bytes, since files often have the wrong extension.
+std::optional<Bitmap::Format> FormatOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG")) return Bitmap::Format::Png;
+    if (bytes.starts_with("\xFF\xD8\xFF")) return Bitmap::Format::Jpeg;
+    return {};
+}
+
+Bitmap ToBitmap(const fs::path& path, std::string bytes) {
+    if (const auto format = FormatOf(bytes)) return {*format, std::move(bytes)};
+
+    const BrennickUtil::TemporaryFolder folder;
+    const fs::path converted = folder / "image.png";
+    if (const auto result = BrennickUtil::ConvertImage(path, converted); !result.success)
+        throw ImageError(result.message);
+    return {Bitmap::Format::Png, BrennickUtil::ReadFile(converted)};
+}
+
+struct Measurements {
+    double2 size;
+    Color average;
+};
+
+/// Decodes all of the image, a row at a time, which also shows that it is sound.
+Measurements Measure(const Bitmap& bitmap) {
+    OIIO::Filesystem::IOMemReader memory(const_cast<char*>(bitmap.bytes.data()), bitmap.bytes.size());
+    const bool isPng = bitmap.format == Bitmap::Format::Png;
+    const auto reader = OIIO::ImageInput::create(isPng ? "png" : "jpeg");
+    if (!reader) throw ImageError(OIIO::geterror());
+
+    OIIO::ImageSpec spec;
+    if (!reader->set_ioproxy(&memory) || !reader->open(isPng ? "image.png" : "image.jpg", spec))
+        throw ImageError(reader->geterror());
+    if (spec.image_pixels() == 0 || spec.image_pixels() > mostPixels) throw ImageError("the image has no usable size");
+
+    const size_t channels = spec.nchannels;
+    const size_t step = channels < 3 ? 0 : 1;
+    std::vector<uint8_t> row(spec.width * channels);
+    std::array<uint64_t, 3> sums{};
+    for (int y = 0; y < spec.height; ++y) {
+        if (!reader->read_scanline(spec.y + y, 0, OIIO::TypeDesc::UINT8, row.data()))
+            throw ImageError(reader->geterror());
+        for (size_t at = 0; at < row.size(); at += channels)
+            for (size_t c = 0; c < sums.size(); ++c) sums[c] += row[at + c * step];
+    }
+    const auto mean = [&](size_t channel) { return static_cast<uint8_t>(sums[channel] / spec.image_pixels()); };
+    return {{static_cast<double>(spec.width), static_cast<double>(spec.height)}, {mean(0), mean(1), mean(2)}};
+}
+
+struct Picture {
+    Bitmap bitmap;
+    Measurements measurements;
+    size_t sourceHash = 0;
+};
+
+/// Thousands of materials may show one file. While any of them lives it is decoded, held and saved only once.
+class PictureCache {
+public:
+    std::shared_ptr<const Picture> Load(const fs::path& path) {
+        std::string bytes = BrennickUtil::ReadFile(path);
+        const size_t hash = std::hash<std::string>()(bytes);
+        if (auto known = Find(path); known && known->sourceHash == hash) return known;
+
+        Bitmap bitmap = ToBitmap(path, std::move(bytes));
+        const Measurements measurements = Measure(bitmap);
+        auto picture = std::make_shared<const Picture>(Picture{std::move(bitmap), measurements, hash});
+        Remember(path, picture);
+        return picture;
+    }
+
+private:
+    std::shared_ptr<const Picture> Find(const fs::path& path) {
+        const std::lock_guard lock(mutex);
+        const auto found = pictures.find(path.string());
+        return found == pictures.end() ? nullptr : found->second.lock();
+    }
+
+    void Remember(const fs::path& path, const std::shared_ptr<const Picture>& picture) {
+        const std::lock_guard lock(mutex);
+        if (pictures.size() >= nextSweep) {
+            std::erase_if(pictures, [](const auto& entry) { return entry.second.expired(); });
+            nextSweep = 2 * pictures.size();
+        }
+        pictures[path.string()] = picture;
+    }
+
+    std::mutex mutex;
+    std::unordered_map<std::string, std::weak_ptr<const Picture>> pictures;
+    size_t nextSweep = 0;
+};
+
+bool NamesFormatOf(const Bitmap& bitmap, const fs::path& path) {
+    const std::string extension = BrennickUtil::ToLowerCase(path.extension().string());
+    const auto format = FormatOf(bitmap.bytes);
+    return (format == Bitmap::Format::Png && extension == ".png") ||
+           (format == Bitmap::Format::Jpeg && (extension == ".jpg" || extension == ".jpeg"));
+}
+
+bool WriteConverted(const Bitmap& bitmap, const fs::path& path) {
+    const BrennickUtil::TemporaryFolder folder;
+    const fs::path embedded = folder / (bitmap.format == Bitmap::Format::Jpeg ? "image.jpg" : "image.png");
+    BrennickUtil::WriteFileAtomically(embedded, bitmap.bytes);
+    return BrennickUtil::ConvertImage(embedded, path).success;
+}
+
+}  // namespace
+
+Texture LoadTexture(const fs::path& path) {
+    static PictureCache cache;
+    const std::shared_ptr<const Picture> picture = cache.Load(path);
+
+    Texture texture;
+    texture.bitmap = {picture, &picture->bitmap};
+    texture.tile = picture->measurements.size;
+    texture.average = picture->measurements.average;
+    texture.fileName = BrennickUtil::ToValidUtf8(path.filename().string());
+    return texture;
+}
+
+void WriteBitmap(const Bitmap& bitmap, const fs::path& path) {
+    if (NamesFormatOf(bitmap, path) || !WriteConverted(bitmap, path))
+        BrennickUtil::WriteFileAtomically(path, bitmap.bytes);
+}
+
+std::shared_ptr<Definition> MakeImageDefinition(const Texture& texture) {
+    const auto material = std::make_shared<Material>();
+    material->name = "Image";
+    material->type = Material::Type::Textured;
+    material->texture = std::make_shared<Texture>(texture);
+    material->ofImage = true;
+
+    GeometryInput input;
+    const auto [width, height] = texture.tile;
+    input.vertices = {{0, 0, 0}, {width, 0, 0}, {width, height, 0}, {0, height, 0}};
+    input.corners = {{0}, {1}, {2}, {3}};
+    const GeometryInput::Side side{input.materials.IndexOf(material.get())};
+    input.faces = {{{0, 4}, side, side}};
+
+    auto definition = std::make_shared<Definition>();
+    definition->kind = Definition::Kind::Image;
+    Fill(definition->entities, input, 0);
+    return definition;
+}
+
+}  // namespace skp
