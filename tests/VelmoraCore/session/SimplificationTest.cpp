@@ -1,0 +1,197 @@
+#include <set>
+
+#include "VelmoraCore/model/PolygonCruncherSimplifier.h"
+#include "VelmoraCore/util/Meshes.h"
+#include "apputil/StringUtil.h"
+#include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/Torus.h"
+
+namespace Velmora {
+namespace {
+
+using namespace Testing;
+
+double Area(const aiMesh& mesh) {
+    double area = 0;
+    for (const aiFace& face : FacesOf(mesh)) {
+        const auto at = [&](size_t k) { return mesh.mVertices[face.mIndices[k]]; };
+        area += ((at(1) - at(0)) ^ (at(2) - at(0))).Length() / 2;
+    }
+    return area;
+}
+
+/// The same for any mesh that covers the whole texture once.
+double TextureArea(const aiMesh& mesh) {
+    double area = 0;
+    for (const aiFace& face : FacesOf(mesh)) {
+        const auto at = [&](size_t k) { return mesh.mTextureCoords[0][face.mIndices[k]]; };
+        area += std::abs(((at(1) - at(0)) ^ (at(2) - at(0))).z) / 2;
+    }
+    return area;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+/// Every loaded mesh has its simplified one, at every level.
+void ExpectMeshesPairUp(Conversion& conversion, bool preserve) {
+    const Model& model = conversion.GetModel();
+    for (const float level : {0.f, 0.3f, 0.9f, 1.f}) {
+        SCOPED_TRACE(level);
+        const auto meshes = conversion.GetImport().GetSimplifiedMeshes(level, preserve, preserve);
+        ASSERT_TRUE(meshes);
+        ASSERT_EQ(meshes->size(), model.GetMeshCount());
+        for (size_t i = 0; i < meshes->size(); ++i) {
+            const aiMesh &source = *model.GetMesh(i), &simplified = (*meshes)[i];
+            EXPECT_EQ(simplified.mMaterialIndex, source.mMaterialIndex);
+            EXPECT_EQ(simplified.HasTextureCoords(0), source.HasTextureCoords(0));
+            EXPECT_EQ(simplified.HasFaces(), source.HasFaces());
+            EXPECT_EQ(simplified.mNumVertices, 3 * simplified.mNumFaces);
+        }
+    }
+}
+
+TEST(Simplification, ReachesTheLevelAndKeepsTheArea) {
+    const Torus torus(100'000);
+    Conversion conversion;
+    for (const fs::path& file :
+         {torus.WriteObj(conversion.folder / "torus.obj"), torus.WriteStl(conversion.folder / "torus.stl")}) {
+        ASSERT_TRUE(conversion.Load(file));
+        const aiMesh& source = *conversion.GetModel().GetMesh(0);
+        for (const bool preserve : {false, true}) {
+            for (const float level : {0.f, 0.5f, 0.9f, 0.99f}) {
+                SCOPED_TRACE(testing::Message() << file << " at " << level << ", preserving " << preserve);
+                const auto meshes = conversion.GetImport().GetSimplifiedMeshes(level, preserve, preserve);
+                const aiMesh& mesh = meshes->at(0);
+                EXPECT_NEAR(mesh.mNumFaces / (source.mNumFaces * (1 - level)), 1, level > 0 ? 0.05 : 0);
+                EXPECT_NEAR(Area(mesh) / Area(source), 1, 0.03);
+                if (preserve && source.HasTextureCoords(0)) {
+                    EXPECT_NEAR(TextureArea(mesh), 1, 0.01);
+                }
+            }
+        }
+    }
+}
+
+TEST(Simplification, ExportsATenthOfASmoothSurfaceSmooth) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(Torus(20'000).WriteObj(conversion.folder / "torus.obj")));
+    conversion.session.modifiers.simplificationLevel = 0.9f;
+    const Measures saved = conversion.ExportAndMeasure();
+    EXPECT_NEAR(saved.faces, 2000, 40);
+    EXPECT_EQ(saved.softEdges, saved.edges);
+    ExpectSameShape(saved, MeasureModel(conversion.GetModel()), 0.02);
+}
+
+TEST(Simplification, KeepsABoxCrispAlsoAsSketchUpInput) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));
+    for (int round = 0; round < 2; ++round) {
+        conversion.session.modifiers.smoothCoplanar = false;
+        conversion.session.modifiers.simplificationLevel = 0.01f;
+        const Measures saved = conversion.ExportAndMeasure();
+        EXPECT_EQ(saved.faces, 12);
+        EXPECT_EQ(saved.softEdges, 0);
+        ASSERT_TRUE(conversion.Load(conversion.CopyIn(conversion.output)));
+    }
+}
+
+TEST(Simplification, ReducesSketchUpInputWithItsTextureAndSmoothness) {
+    Conversion conversion;
+    WriteImage(conversion.folder / "skin.png");
+    WriteFile(conversion.folder / "torus.mtl", "newmtl textured\nmap_Kd skin.png\nnewmtl plain\nKd 1 0 0\n");
+    for (const std::string material : {"textured", "plain"}) {
+        SCOPED_TRACE(material);
+        conversion.session.modifiers.simplificationLevel = 0.f;
+        const std::string preamble = "mtllib torus.mtl\nusemtl " + material + "\n";
+        ASSERT_TRUE(conversion.Load(Torus(20'000).WriteObj(conversion.folder / "torus.obj", preamble)));
+        const Measures full = conversion.ExportAndMeasure();
+
+        ASSERT_TRUE(conversion.Load(conversion.CopyIn(conversion.output)));
+        conversion.session.modifiers.simplificationLevel = 0.9f;
+        conversion.session.modifiers.simplificationPreserveUvs = true;
+        const Measures saved = conversion.ExportAndMeasure();
+        EXPECT_NEAR(saved.faces, 2000, 40);
+        EXPECT_EQ(saved.softEdges, saved.edges);
+        ExpectSameShape(saved, full, 0.02);
+
+        ASSERT_TRUE(conversion.Load(conversion.CopyIn(conversion.output)));
+        if (material == "textured") {
+            EXPECT_NEAR(TextureArea(*conversion.GetModel().GetMesh(0)), 1, 0.01);
+        }
+    }
+}
+
+TEST(Simplification, PreparesOnceForEachChoiceOfFlags) {
+    const LogCapture log;
+    Conversion conversion;
+    ASSERT_TRUE(conversion.session.LoadFile(Torus(5000).WriteObj(conversion.folder / "torus.obj"), true));
+    const struct {
+        float level;
+        bool uvs, normals;
+        size_t preparations;
+    } requests[] = {{0.5f, false, false, 1},
+                    {0.7f, false, false, 1},
+                    {0.7f, true, false, 2},
+                    {0.7f, true, true, 3},
+                    {0.2f, true, true, 3}};
+    for (const auto& [level, uvs, normals, preparations] : requests) {
+        ASSERT_TRUE(conversion.GetImport().GetSimplifiedMeshes(level, uvs, normals));
+        EXPECT_EQ(Occurrences(log.Text(), "Simplification prepared"), preparations);
+    }
+}
+
+TEST(Simplification, AbandonedWarmUpsDoNoHarm) {
+    Conversion conversion;
+    const fs::path file = Torus(20'000).WriteObj(conversion.folder / "torus.obj");
+    for (int round = 0; round < 3; ++round) {
+        conversion.session.Clear();
+        ASSERT_TRUE(conversion.session.LoadFile(file, true));
+    }
+    const auto meshes = conversion.GetImport().GetSimplifiedMeshes(0.9f, true, false);
+    EXPECT_NEAR(TextureArea(meshes->at(0)), 1, 0.01) << "the warm-up did not preserve the seams";
+    EXPECT_THAT(conversion.Errors(), testing::IsEmpty());
+}
+
+TEST(Simplification, FirstSimplifierOpensTheSdkAndLastClosesIt) {
+    const LogCapture log;
+    auto first = std::make_unique<PolygonCruncherSimplifier>(), second = std::make_unique<PolygonCruncherSimplifier>();
+    first.reset();
+    EXPECT_EQ(Occurrences(log.Text(), "Simplification SDK initialized"), 1);
+    EXPECT_EQ(Occurrences(log.Text(), "Simplification SDK closed"), 0);
+    second.reset();
+    EXPECT_EQ(Occurrences(log.Text(), "Simplification SDK closed"), 1);
+}
+
+TEST(Simplification, HandlesAssimpsTestModels) {
+    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
+    size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
+        if (!extensions.contains(BrennickUtil::ToLowerCase(entry.path().extension().string()))) continue;
+        SCOPED_TRACE(entry.path());
+        Conversion conversion;
+        if (!conversion.Load(conversion.CopyIn(entry.path())) || conversion.GetModel().GetMeshCount() == 0) continue;
+        for (const bool preserve : {false, true}) ExpectMeshesPairUp(conversion, preserve);
+        ++count;
+    }
+    EXPECT_GT(count, 70);
+}
+
+TEST(Simplification, HandlesSketchUpSamples) {
+    SKIP_WITHOUT_SAMPLES();
+    for (const char* name :
+         {"v07-textured-cubes", "v08-blank", "v15-materials", "v17-chapel", "v18-sofa", "v25-frame"}) {
+        SCOPED_TRACE(name);
+        Conversion conversion;
+        ASSERT_TRUE(conversion.Load(SamplesDir() / "skp" / (std::string(name) + ".skp")));
+        for (const bool preserve : {false, true}) ExpectMeshesPairUp(conversion, preserve);
+        conversion.session.modifiers.simplificationLevel = 0.5f;
+        conversion.ExportAndMeasure();
+    }
+}
+
+}  // namespace
+}  // namespace Velmora
