@@ -15,6 +15,14 @@ inline Corners CornersOf(uint32_t face) {
     return {3 * face, 3 * face + 1, 3 * face + 2};
 }
 
+inline uint32_t NextCorner(uint32_t corner) {
+    return corner % 3 == 2 ? corner - 2 : corner + 1;
+}
+
+inline uint32_t PreviousCorner(uint32_t corner) {
+    return NextCorner(NextCorner(corner));
+}
+
 inline uint32_t PointOf(const C3DGeomObject& object, uint32_t corner) {
     return object.GetFaceList()[corner / 3][corner % 3];
 }

@@ -15,6 +15,9 @@ constexpr double rungRatio = 1 / std::numbers::sqrt2;
 /// Fewer triangles are reduced faster than a rung for them is made.
 constexpr size_t smallestRung = 64;
 
+/// With fewer, an exact border would leave too little for the inside.
+constexpr size_t minTrianglesPerBorderPoint = 2;
+
 constexpr float anyError = std::numeric_limits<float>::max();
 
 size_t TriangleCount(const Indices& indices) {
@@ -31,8 +34,9 @@ bool IsCloseEnough(const Indices& indices, size_t target) {
 }
 
 enum class Method {
-    CollapseEdges,    ///< Keeps borders and seams, and may stop short of the target for their sake.
-    ClusterVertices,  ///< Heeds no topology.
+    CollapseInnerEdges,  ///< Leaves borders exactly as they are.
+    CollapseEdges,       ///< Keeps the shape of borders and seams, and may stop short of the target for their sake.
+    ClusterVertices,     ///< Heeds no topology.
 };
 
 /// Gives no fewer than one triangle.
@@ -42,12 +46,13 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     for (uint32_t& index : indices) index = used.Add(index);
     const auto positions = used.Gather([&](uint32_t vertex) { return surface.PositionOf(vertex); });
 
+    const unsigned options = method == Method::CollapseInnerEdges ? meshopt_SimplifyLockBorder : 0;
     Indices result(indices.size());
     size_t count = 0;
     for (; count == 0 && target < TriangleCount(indices); target *= 2) {
-        count = method == Method::CollapseEdges
+        count = method != Method::ClusterVertices
                     ? meshopt_simplify(result.data(), indices.data(), indices.size(), &positions[0].x, positions.size(),
-                                       sizeof(math::float3), 3 * target, anyError, 0, nullptr)
+                                       sizeof(math::float3), 3 * target, anyError, options, nullptr)
                     : meshopt_simplifySloppy(result.data(), indices.data(), indices.size(), &positions[0].x,
                                              positions.size(), sizeof(math::float3), 3 * target, anyError, nullptr);
     }
@@ -57,9 +62,16 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     return indices;
 }
 
-/// Gives up material borders, and then topology, only as far as they stand in the way of the target.
-Indices StepDown(const Surface& surface, const Indices& from, size_t target) {
-    Indices indices = Simplify(surface, from, target, Method::CollapseEdges);
+/// Gives up exact borders, material borders and then topology, each only if it stands in the way of the target.
+Indices StepDown(const Surface& surface, Indices indices, size_t target) {
+    // Another object may go on where this one ends, and a gap would open if either moved its border.
+    const size_t borderPoints = surface.BorderPointCount();
+    if (borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+        indices = Simplify(surface, std::move(indices), target, Method::CollapseInnerEdges);
+        if (IsCloseEnough(indices, target)) return indices;
+    }
+
+    indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges);
     if (IsCloseEnough(indices, target) || surface.HasProtectedSeams()) return indices;
 
     for (uint32_t& index : indices) index = surface.Unseamed(index);

@@ -70,7 +70,7 @@ public:
     const std::optional<CPointNormalChannel>& GetPointNormalChannel() const { return pointNormals; }
 
     /// Merges points within `distance` of each other, or within less where that would swallow the mesh's own edges.
-    /// Faces and channels stay.
+    /// Faces and channels stay. `distance` must be positive.
     void Weld3DPoints(double distance);
 
     /// What `Weld3DPoints` was asked for: the scale below which the caller does not tell points apart.

@@ -30,8 +30,13 @@ struct Sector {
     double3 normal;
 };
 
-Corners StartingAt(Corners corners, size_t first) {
-    return {corners[first], corners[(first + 1) % 3], corners[(first + 2) % 3]};
+/// Around an inner point, each neighbour ends one edge and starts another.
+bool IsOnBorder(const C3DGeomObject& object, std::span<const uint32_t> corners) {
+    uint32_t unpaired = 0;
+    for (const uint32_t corner : corners) {
+        unpaired ^= PointOf(object, NextCorner(corner)) ^ PointOf(object, PreviousCorner(corner));
+    }
+    return unpaired != 0;
 }
 
 uint32_t BestFit(const C3DGeomObject& object, std::span<const uint32_t> corners, const Sector& wanted) {
@@ -39,7 +44,7 @@ uint32_t BestFit(const C3DGeomObject& object, std::span<const uint32_t> corners,
     double bestFit = std::numeric_limits<double>::lowest();
     for (size_t i = 0; i < corners.size(); i += 1 + corners.size() / searchLimit) {
         const uint32_t corner = corners[i];
-        const double fit = Sector(ShapeOf(object, StartingAt(CornersOf(corner / 3), corner % 3))).Fit(wanted);
+        const double fit = Sector(ShapeOf(object, {corner, NextCorner(corner), PreviousCorner(corner)})).Fit(wanted);
         if (fit > bestFit) std::tie(best, bestFit) = std::pair(corner, fit);
     }
     return best;
@@ -53,7 +58,10 @@ Surface::Surface(const C3DGeomObject& object, const Seams& seams)
       cornersByPoint(object),
       shading(ShadingOf(object, cornersByPoint, seams.normalThreshold)) {
     vertices.reserve(object.GetPointList().size());
-    for (uint32_t point = 0; point < object.GetPointList().size(); ++point) SplitPoint(point);
+    for (uint32_t point = 0; point < object.GetPointList().size(); ++point) {
+        borderPointCount += IsOnBorder(object, cornersByPoint.At(point));
+        SplitPoint(point);
+    }
 }
 
 bool Surface::HaveSameUvw(uint32_t a, uint32_t b) const {

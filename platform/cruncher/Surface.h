@@ -24,6 +24,7 @@ public:
     const C3DGeomObject& GetObject() const { return object; }
     const Shading& GetShading() const { return shading; }
     bool HasProtectedSeams() const { return hasProtectedSeams; }
+    size_t BorderPointCount() const { return borderPointCount; }
 
     /// The object's faces, less those that cannot be simplified.
     Indices Triangles() const;
@@ -57,6 +58,7 @@ private:
     Shading shading;
     std::vector<Vertex> vertices;
     bool hasProtectedSeams = false;
+    size_t borderPointCount = 0;
 };
 
 }  // namespace mootools

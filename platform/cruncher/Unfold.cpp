@@ -16,10 +16,6 @@ constexpr double minAspect = 1e-6;
 /// Folds next to each other are mended in turn.
 constexpr int maxRounds = 8;
 
-size_t Next(size_t corner) {
-    return corner % 3 == 2 ? corner - 2 : corner + 1;
-}
-
 class Unfolder {
 public:
     Unfolder(const Surface& surface, Indices& indices) : surface(surface), indices(indices) {}
@@ -49,7 +45,7 @@ private:
     double3 At(uint32_t vertex) const { return double3::From(surface.PositionOf(vertex)); }
     double3 NormalOf(uint32_t a, uint32_t b, uint32_t c) const { return Shape{At(a), At(b), At(c)}.Normal(); }
 
-    bool IsFolded(size_t triangle) const {
+    bool IsFolded(uint32_t triangle) const {
         const uint32_t a = indices[3 * triangle], b = indices[3 * triangle + 1], c = indices[3 * triangle + 2];
         const double3 normal = NormalOf(a, b, c);
         const double area = normal.Length();
@@ -60,11 +56,11 @@ private:
     }
 
     /// The corner at which it starts.
-    size_t LongestEdge(size_t triangle) const {
-        const auto lengthSq = [&](size_t corner) {
-            return (At(indices[Next(corner)]) - At(indices[corner])).LengthSq();
+    uint32_t LongestEdge(uint32_t triangle) const {
+        const auto lengthSq = [&](uint32_t corner) {
+            return (At(indices[NextCorner(corner)]) - At(indices[corner])).LengthSq();
         };
-        return std::ranges::max({3 * triangle, 3 * triangle + 1, 3 * triangle + 2}, {}, lengthSq);
+        return std::ranges::max(CornersOf(triangle), {}, lengthSq);
     }
 
     void ListEdgesAround(std::span<const uint32_t> triangles) {
@@ -74,7 +70,7 @@ private:
         }
         edges.clear();
         for (uint32_t corner = 0; corner < indices.size(); ++corner) {
-            if (isListed[indices[corner]]) edges.push_back({{indices[corner], indices[Next(corner)]}, corner});
+            if (isListed[indices[corner]]) edges.push_back({{indices[corner], indices[NextCorner(corner)]}, corner});
         }
         std::ranges::sort(edges, {}, &Edge::ends);
     }
@@ -84,20 +80,20 @@ private:
     }
 
     /// Swaps the diagonal of two triangles if that makes them flatter, and then gives the other triangle.
-    std::optional<uint32_t> TurnEdge(size_t corner) {
-        const uint32_t a = indices[corner], b = indices[Next(corner)], c = indices[Next(Next(corner))];
+    std::optional<uint32_t> TurnEdge(uint32_t corner) {
+        const uint32_t a = indices[corner], b = indices[NextCorner(corner)], c = indices[PreviousCorner(corner)];
         if (!isListed[a] || !isListed[b] || !isListed[c]) return std::nullopt;
         const auto twins = EdgesBetween(b, a);
         if (twins.size() != 1 || EdgesBetween(a, b).size() != 1) return std::nullopt;
-        const uint32_t twin = twins.front().corner, d = indices[Next(Next(twin))];
+        const uint32_t twin = twins.front().corner, d = indices[PreviousCorner(twin)];
         if (surface.Unseamed(c) == surface.Unseamed(d) || !EdgesBetween(c, d).empty()) return std::nullopt;
 
         const auto flatness = [](const double3& p, const double3& q) { return p.Normalized().Dot(q.Normalized()); };
         const double before = flatness(NormalOf(a, b, c), NormalOf(b, a, d));
         if (flatness(NormalOf(a, d, c), NormalOf(b, c, d)) <= before) return std::nullopt;
 
-        indices[Next(corner)] = d;
-        indices[Next(twin)] = c;
+        indices[NextCorner(corner)] = d;
+        indices[NextCorner(twin)] = c;
         for (const uint32_t vertex : {a, b, c, d}) isListed[vertex] = false;
         return twin / 3;
     }

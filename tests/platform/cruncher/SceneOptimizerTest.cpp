@@ -184,6 +184,20 @@ TEST_F(SceneOptimizer, ReachesAnyRatioWithoutCracksOrLossOfShape) {
     }
 }
 
+TEST_F(SceneOptimizer, OpensNoGapBetweenObjectsThatMeet) {
+    const C3DExtObject torus = TorusSoup(20'000).Welded();
+    std::vector<Soup> halves(2);
+    for (size_t i = 0; i < torus.GetFaceNbr(); ++i) halves[i < 10'000].Add(PointsOf(torus, i));
+    Prepare(halves);
+
+    Soup joined;
+    for (const C3DGeomObject& half : {At(0.1, 0), At(0.1, 1)}) {
+        for (size_t i = 0; i < half.GetFaceNbr(); ++i) joined.Add(PointsOf(half, i));
+    }
+    EXPECT_NEAR(joined.faces.size(), 2000, 40);
+    EXPECT_TRUE(IsClosed(joined.Welded()));
+}
+
 TEST_F(SceneOptimizer, ClampsTheRatioAndKeepsObjectsInPlace) {
     Prepare({TorusSoup(800), {}, TorusSoup(200)});
     for (const double ratio : {1.0, 7.0, std::nan("")}) {
