@@ -15,7 +15,7 @@ namespace {
 
 /// In the order of `Uncarried`.
 constexpr std::string_view uncarriedNames[] = {"scene",         "text",  "dimension", "guide",
-                                               "section plane", "style", "polyline"};
+                                               "section plane", "style", "polyline",  "damaged face"};
 
 const std::string unnamedMaterial = "Material";
 

@@ -20,7 +20,7 @@ struct Camera {
 };
 
 /// What files may hold but a model cannot.
-enum class Uncarried { Scene, Text, Dimension, Guide, SectionPlane, Style, Polyline };
+enum class Uncarried { Scene, Text, Dimension, Guide, SectionPlane, Style, Polyline, DamagedFace };
 
 /// A SketchUp model. Its texts are UTF-8, its lengths inches, and its dictionaries those of its `Entity`.
 ///

@@ -23,13 +23,6 @@ namespace {
 /// 32768 pixels square. A header that claims more is not worth the time to decode.
 constexpr OIIO::imagesize_t mostPixels = OIIO::imagesize_t{1} << 30;
 
-/// By the bytes, since files often have the wrong extension.
-std::optional<Bitmap::Format> FormatOf(std::string_view bytes) {
-    if (bytes.starts_with("\x89PNG")) return Bitmap::Format::Png;
-    if (bytes.starts_with("\xFF\xD8\xFF")) return Bitmap::Format::Jpeg;
-    return {};
-}
-
 Bitmap ToBitmap(const fs::path& path, std::string bytes) {
     if (const auto format = FormatOf(bytes)) return {*format, std::move(bytes)};
 
@@ -128,6 +121,12 @@ bool WriteConverted(const Bitmap& bitmap, const fs::path& path) {
 }
 
 }  // namespace
+
+std::optional<Bitmap::Format> FormatOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG")) return Bitmap::Format::Png;
+    if (bytes.starts_with("\xFF\xD8\xFF")) return Bitmap::Format::Jpeg;
+    return {};
+}
 
 Texture LoadTexture(const fs::path& path) {
     static PictureCache cache;

@@ -14,6 +14,9 @@ struct ImageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// By the bytes, since files often have the wrong extension.
+std::optional<Bitmap::Format> FormatOf(std::string_view bytes);
+
 /// A texture whose tile has one inch for each pixel. It embeds a PNG or JPEG file as it is and any other image as PNG;
 /// those made of the same file share their bitmap. Throws `ImageError` or `boost::filesystem::filesystem_error`.
 Texture LoadTexture(const boost::filesystem::path& path);

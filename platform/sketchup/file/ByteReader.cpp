@@ -1,0 +1,35 @@
+#include "platform/sketchup/file/ByteReader.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include "platform/sketchup/file/Format.h"
+#include "platform/sketchup/file/SkpFile.h"
+
+namespace skp {
+
+void Damaged(const char* what) {
+    throw FormatError(what);
+}
+
+std::string ByteReader::String() {
+    const std::string_view bytes = StringBytes();
+    std::u16string units(bytes.size() / 2, u'\0');
+    bytes.copy(reinterpret_cast<char*>(units.data()), bytes.size());
+    // The API hands texts out as C strings.
+    return boost::locale::conv::utf_to_utf<char>(units.c_str());
+}
+
+std::string_view ByteReader::StringBytes() {
+    Expect(Bytes(stringMark.size()) == stringMark, "a string is missing");
+    size_t units = U8();
+    if (units == UINT8_MAX) units = U16();
+    if (units == UINT16_MAX) units = U32();
+    return Bytes(2 * units);
+}
+
+void ByteReader::RanOut() {
+    exhausted = true;
+    Damaged("the data ends too early");
+}
+
+}  // namespace skp
