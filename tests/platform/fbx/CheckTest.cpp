@@ -1,0 +1,58 @@
+#include "platform/fbx/Check.h"
+#include "platform/fbx/Reader.h"
+#include "tests/support/FbxText.h"
+#include "tests/support/Support.h"
+
+namespace Fbx {
+namespace {
+
+using testing::HasSubstr;
+
+/// Objects numbered from 1, each connected `copies` times to the one before it, the first to the root.
+std::string Chain(std::string_view kind, size_t length, std::string connections = "", int copies = 1) {
+    std::string objects;
+    for (size_t id = 1; id <= length; ++id) {
+        objects += fmt::format("{}: {}, \"a\", \"\" {{}}\n", kind, id);
+        for (int copy = 0; copy < copies; ++copy) connections += fmt::format("C: \"OO\", {}, {}\n", id, id - 1);
+    }
+    return Testing::FbxText(7400, objects, connections);
+}
+
+std::string Verdict(const std::string& file) try {
+    CheckSafeForAssimp(ReadDocument(file));
+    return "safe";
+} catch (const FormatError& error) {
+    return error.what();
+}
+
+TEST(FbxCheck, RefusesOnlyConnectionsThatAssimpCannotFollow) {
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"deepest tree", Chain("Model", maxObjectDepth), "safe"},
+        {"deeper tree", Chain("Model", maxObjectDepth + 1), "too deeply"},
+        {"deep, but first met by a short cut", Chain("Model", maxObjectDepth + 9, "C: \"OO\", 99, 0\n"), "too deeply"},
+        {"deep materials", Chain("Material", 20'000), "too deeply"},
+        {"cycle", Chain("Model", 3, "C: \"OO\", 1, 3\n"), "own ancestor"},
+        {"own parent", Chain("Model", 1, "C: \"OO\", 1, 1\n"), "own ancestor"},
+        {"looks at its child", Chain("Model", 2, "C: \"OP\", 1, 2, \"LookAtProperty\"\n"), "safe"},
+        {"skin on a child of its bone", Chain("Model", 2, "C: \"OO\", 1, 7\nC: \"OO\", 7, 2\n"), "safe"},
+        {"a few with two parents", Chain("Model", 5, "", 2), "safe"},
+        {"doubling at every level", Chain("Model", 100, "", 2), "too often"},
+    };
+    for (const auto& [what, file, verdict] : cases) EXPECT_THAT(Verdict(file), HasSubstr(verdict)) << what;
+}
+
+TEST(FbxCheck, AcceptsAssimpsOwnModels) {
+    int count = 0;
+    for (const fs::path file : fs::recursive_directory_iterator(Testing::assimpModels / "FBX")) {
+        // The zero bytes of that one were turned into spaces.
+        if (fs::is_directory(file) || file.filename() == "transparentTest.fbx") continue;
+        const std::string bytes = Testing::ReadFile(file);
+        EXPECT_EQ(ReadVersion(bytes) / 1000, 7) << file;
+        EXPECT_EQ(Verdict(bytes), "safe") << file;
+        ++count;
+    }
+    EXPECT_GT(count, 10);
+}
+
+}  // namespace
+}  // namespace Fbx
