@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/fbx/Base64.h"
+
 namespace Fbx {
 namespace {
 
@@ -95,6 +97,24 @@ void CheckConnections(const Node& document) {
     for (const auto& [id, attached] : attachments) attachmentWalk.From(id);
 }
 
+/// Assimp frees an embedded file twice when it cannot decode it.
+void CheckContent(const Node& video) {
+    if (video.encoding != Encoding::Ascii) return;
+    ValueReader pieces(video["Content"]);
+    while (const std::optional<Value> piece = pieces.Next()) {
+        if (!IsBase64(piece->Text())) throw FormatError("an embedded file is damaged");
+    }
+}
+
+/// Assimp turns the properties of a model into metadata, and aborts on the types that metadata cannot hold.
+void CheckProperties(const Node& model) {
+    for (const Node& property : model["Properties70"].children) {
+        if (const std::string_view type = property.Text(1); type == "KTime" || type == "ColorAndAlpha") {
+            throw FormatError("a model has a property of the unsupported type " + std::string(type));
+        }
+    }
+}
+
 void CheckNodes(const Node& parent) {
     for (const Node& node : parent.children) {
         node.CheckArraySize();
@@ -107,6 +127,10 @@ void CheckNodes(const Node& parent) {
 void CheckSafeForAssimp(const Node& document) {
     CheckNodes(document);
     CheckConnections(document);
+    for (const Node& object : document["Objects"].children) {
+        if (object.name == "Video") CheckContent(object);
+        if (object.name == "Model") CheckProperties(object);
+    }
 }
 
 }  // namespace Fbx

@@ -4,8 +4,8 @@
 
 namespace Fbx {
 
-/// How many levels of objects may hang on one another. Assimp spends a kilobyte of stack on each.
-inline constexpr size_t maxObjectDepth = 2000;
+/// How many levels of objects may hang on one another. Assimp spends over 1 kB of a thread's 8 MB stack on each.
+inline constexpr size_t maxObjectDepth = 4000;
 
 /// Throws `FormatError` for an FBX 7 document that would crash Assimp or exhaust its memory. Reads no geometry.
 void CheckSafeForAssimp(const Node& document);

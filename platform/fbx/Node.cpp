@@ -1,13 +1,13 @@
 #include "platform/fbx/Node.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include <zlib.h>
 
+#include "platform/fbx/Base64.h"
 #include "platform/fbx/Bytes.h"
 #include "platform/fbx/Tokens.h"
 
@@ -117,29 +117,6 @@ std::vector<Number> ReadNumbers(const Node& node, Convert convert) {
     return numbers;
 }
 
-void AppendBase64(std::string_view text, std::string& bytes) {
-    static constexpr auto digits = [] {
-        constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::array<int8_t, 256> table;
-        table.fill(-1);
-        for (int8_t digit = 0; const char character : alphabet) table[character] = digit++;
-        return table;
-    }();
-
-    uint32_t bits = 0;
-    int bitCount = 0;
-    for (const unsigned char character : text) {
-        if (character == '=') bitCount = 0;
-        if (digits[character] < 0) continue;
-        bits = bits << 6 | digits[character];
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            bytes.push_back(static_cast<char>(bits >> bitCount));
-        }
-    }
-}
-
 }  // namespace
 
 int64_t Value::Integer() const {
@@ -215,7 +192,7 @@ std::string Node::Content() const {
         if (encoding == Encoding::Binary) {
             bytes += value->Text();
         } else {
-            AppendBase64(value->Text(), bytes);
+            AppendBase64Decoded(value->Text(), bytes);
         }
     }
     return bytes;

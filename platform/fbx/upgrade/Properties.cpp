@@ -7,6 +7,7 @@ namespace Fbx {
 namespace {
 
 constexpr std::string_view integerTypes[] = {"bool", "Bool", "int", "Int", "Integer", "enum", "Enum"};
+constexpr std::string_view alphaColorTypes[] = {"ColorAndAlpha", "ColorRGBA"};
 constexpr std::string_view vectorTypes[] = {"Color",           "ColorRGB",     "Vector",     "Vector3D",
                                             "Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
 
@@ -44,7 +45,7 @@ void WriteProperty(Writer& writer, const Node& property, std::string_view name) 
     const Value first = property.At(firstValue);
     if (first.IsText()) {
         write("KString", first.Text());
-    } else if (has(4) && !IsAmong(type, vectorTypes)) {
+    } else if (has(4) && IsAmong(type, alphaColorTypes)) {
         write("ColorAndAlpha", real(0), real(1), real(2), real(3));
     } else if (has(3)) {
         write(IsAmong(type, vectorTypes) ? type : "Vector3D", real(0), real(1), real(2));

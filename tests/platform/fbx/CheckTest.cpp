@@ -41,9 +41,24 @@ TEST(FbxCheck, RefusesOnlyConnectionsThatAssimpCannotFollow) {
     for (const auto& [what, file, verdict] : cases) EXPECT_THAT(Verdict(file), HasSubstr(verdict)) << what;
 }
 
+TEST(FbxCheck, RefusesValuesOnWhichAssimpAborts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(Video: 1 { Content: , "YQ==", "YmM" })", "safe"},
+        {R"(Video: 1 { Content: , "YQ==", "Y*Jj" })", "damaged"},
+        {R"(Video: 1 { Content: , "YQ=" })", "damaged"},
+        {R"(Video: 1 { Content: , "YQ==YQ==" })", "damaged"},
+        {R"(Material: 1 { Properties70: { P: "a", "ColorAndAlpha", "", "",1,1,1,1 } })", "safe"},
+        {R"(Model: 1 { Properties70: { P: "a", "ColorAndAlpha", "", "",1,1,1,1 } })", "ColorAndAlpha"},
+        {R"(Model: 1 { Properties70: { P: "a", "KTime", "", "",1 } })", "KTime"},
+    };
+    for (const auto& [object, verdict] : cases) {
+        EXPECT_THAT(Verdict(Testing::FbxText(7400, object, "C: \"OO\", 1, 0")), HasSubstr(verdict)) << object;
+    }
+}
+
 TEST(FbxCheck, AcceptsAssimpsOwnModels) {
     int count = 0;
-    for (const fs::path file : fs::recursive_directory_iterator(Testing::assimpModels / "FBX")) {
+    for (const fs::path& file : fs::recursive_directory_iterator(Testing::assimpModels / "FBX")) {
         // The zero bytes of that one were turned into spaces.
         if (fs::is_directory(file) || file.filename() == "transparentTest.fbx") continue;
         const std::string bytes = Testing::ReadFile(file);

@@ -49,7 +49,7 @@ TEST(FbxReader, ReadsNumbersInEveryEncoding) {
 }
 
 TEST(FbxReader, JoinsContentThatComesInPieces) {
-    EXPECT_EQ(ReadDocument("N: ,\n\"YQ==\",\n\"YmM=\", \"ZGV\", \"m\"")["N"].Content(), "abcdef");
+    EXPECT_EQ(ReadDocument("N: ,\n\"YQ==\",\n\"YmM=\", \"\", \"ZGVm\", \"Zw\"")["N"].Content(), "abcdefg");
     EXPECT_EQ(ReadDocument(BinaryFile(Pack('R', 2) + "ab" + Pack('R', 1) + "c"))["N"].Content(), "abc");
 }
 

@@ -195,6 +195,10 @@ TEST_F(FbxUpgrade, KeepsSettingsAndThePropertiesOfEarlyMaterials) {
     EXPECT_EQ(opacity, 0.25f);
 }
 
+TEST_F(FbxUpgrade, APlacementWithASurplusNumberDoesNotAbortAssimp) {
+    EXPECT_EQ(Load(Fbx6Squares("a", Properties(R"(Property: "RotationActive", "bool", "",1,0,0,0)"))).mNumMeshes, 1u);
+}
+
 TEST_F(FbxUpgrade, RefusesWhatItCannotCarryOver) {
     for (const char* corners : {"0,1,-4", "0,99999999999,-3", "0,1,-2147483648"}) {
         const std::string mesh = fmt::format("Vertices: 0,0,0,1,0,0,0,1,0,5\nPolygonVertexIndex: {}", corners);
@@ -209,7 +213,7 @@ TEST_F(FbxUpgrade, GivesTheSamplesTheSurfacesOfTheirTwins) {
         std::vector<std::string> texts;
         for (const aiMesh* mesh : std::span(scene.mMeshes, scene.mNumMeshes)) {
             const aiMaterial& material = *scene.mMaterials[mesh->mMaterialIndex];
-            aiColor3D color;
+            aiColor3D color(0.8f);
             material.Get(AI_MATKEY_COLOR_DIFFUSE, color);
             std::string& text = texts.emplace_back(Describe(material));
             const auto add = [&](float number) { text += fmt::format(" {}", std::lround(number * 97)); };
