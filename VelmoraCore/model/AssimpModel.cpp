@@ -5,17 +5,16 @@
 #include <span>
 #include <stdexcept>
 
-#include <boost/filesystem/operations.hpp>
 #include <tbb/parallel_for.h>
 
 #include "VelmoraCore/export/SkpExporter.h"
 #include "VelmoraCore/materials/AssimpMaterials.h"
 #include "VelmoraCore/model/AssimpReader.h"
+#include "VelmoraCore/model/FbxReader.h"
 #include "VelmoraCore/model/IMeshSimplifier.h"
 #include "VelmoraCore/model/ModelInfo.h"
 #include "VelmoraCore/model/Unexpected.h"
 #include "VelmoraCore/session/Import.h"
-#include "VelmoraCore/util/Fbx.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "apputil/Logger.h"
 #include "apputil/Stopwatch.h"
@@ -26,29 +25,6 @@ namespace {
 
 namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
-
-ScenePtr ReadOldFbx(const fs::path& path, int version) {
-    Logger::Get()->info("FBX file version {} is too old, updating...", version);
-    const fs::path updated = Utils::UpdateFBXFile(path);
-    const auto remove = [](const fs::path* copy) {
-        boost::system::error_code ignored;
-        fs::remove(*copy, ignored);
-    };
-    const std::unique_ptr<const fs::path, decltype(remove)> removal(updated == path ? nullptr : &updated);
-    Logger::Get()->info("FBX file updated");
-    return ReadScene(updated);
-}
-
-ScenePtr ReadFbx(const fs::path& path, ErrorQueue& errors) {
-    constexpr int firstVersionOfAssimp = 7;
-    const int version = Utils::GetFBXVersion(path);
-    if (version < firstVersionOfAssimp) return ReadOldFbx(path, version);
-
-    Logger::Get()->info("Extract embedded texture files from FBX to {}.fbm...", path.stem());
-    if (!Utils::ExtractEmbeddedTexturesFromFBX(path)) errors.PushWarning({ErrorCode::EmbeddedTexturesNotExtracted});
-    Logger::Get()->info("Finished extracting embedded textures from FBX");
-    return ReadScene(path);
-}
 
 void RemovePointsAndLinesOfMesh(aiMesh& mesh, unsigned meshIndex) {
     Logger::Get()->info("Removing degenerate points and lines from mesh #{}...", meshIndex);
@@ -129,7 +105,7 @@ bool AssimpModel::LoadFile(const fs::path& path) {
     const bool isFbx = import.GetModelExtension() == ".fbx";
     name = BrennickUtil::ToValidUtf8(path.stem().string());
     try {
-        scene = isFbx ? ReadFbx(path, errors) : ReadScene(path);
+        scene = isFbx ? ReadFbxScene(path, errors) : ReadScene(path);
     } catch (const UnreadableModel& reason) {
         Logger::Get()->error("Cannot load model: {}", reason.what());
         errors.PushError({ErrorCode::LoadFileImportFailed, reason.what()});

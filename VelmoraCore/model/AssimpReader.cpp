@@ -9,6 +9,7 @@
 #include "VelmoraCore/model/AssimpSettings.h"
 #include "VelmoraCore/model/FileChecks.h"
 #include "VelmoraCore/util/AssimpLog.h"
+#include "VelmoraCore/util/Fbx.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "VelmoraCore/util/UnicodeIOSystem.h"
 #include "apputil/Files.h"
@@ -42,6 +43,9 @@ void CheckFile(const boost::filesystem::path& path) try {
     const std::string extension = BrennickUtil::ToLowerCase(path.extension().string());
     if (extension == ".3ds") Check3ds(BrennickUtil::ReadFile(path));
     if (extension == ".dae") CheckCollada(BrennickUtil::ReadFile(path));
+    if (extension == ".fbx") {
+        if (const std::optional<std::string> fault = Utils::FindFBXFault(path)) throw UnreadableModel(*fault);
+    }
 } catch (const boost::filesystem::filesystem_error& failure) {
     throw UnreadableModel(failure.what());
 }

@@ -16,6 +16,8 @@ inline void Configure(Assimp::Importer& importer) {
                                       aiComponent_LIGHTS | aiComponent_CAMERAS;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
     importer.SetPropertyInteger(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, 1);
+    // They are removed anyway, and a weight for a vertex that is not there aborts Assimp.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_WEIGHTS, false);
 }
 
 }  // namespace Velmora::AssimpSettings

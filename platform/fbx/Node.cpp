@@ -15,6 +15,7 @@ namespace Fbx {
 namespace {
 
 constexpr uint64_t bestDeflateRatio = 1032;
+constexpr const char* oversizedArray = "an array is larger than its data";
 
 /// Zero for what is no number.
 size_t NumberSize(char type) {
@@ -46,17 +47,17 @@ bool IsArray(char type) {
 
 struct BinaryArray {
     char elementType;
+    uint64_t count;
     uint64_t size;  ///< In bytes, once inflated.
     bool compressed;
     std::string_view stored;
 
     explicit BinaryArray(Value value) : elementType(ElementType(value.type)) {
-        size = Take<uint32_t>(value.bytes) * NumberSize(elementType);
+        count = Take<uint32_t>(value.bytes);
+        size = count * NumberSize(elementType);
         compressed = Take<uint32_t>(value.bytes) != 0;
         stored = value.bytes.substr(sizeof(uint32_t));
-        if (size > stored.size() * (compressed ? bestDeflateRatio : 1)) {
-            throw FormatError("an array is larger than its data");
-        }
+        if (size > stored.size() * (compressed ? bestDeflateRatio : 1)) throw FormatError(oversizedArray);
     }
 
     std::string Elements() const {
@@ -198,17 +199,18 @@ std::string Node::Content() const {
     return bytes;
 }
 
-void Node::CheckArraySize() const {
-    if (encodedValues.empty()) return;
+uint64_t Node::StatedArraySize() const {
     if (encoding == Encoding::Binary) {
-        if (IsArray(encodedValues.front())) BinaryArray(At(0));
-    } else if (const Value first = At(0); IsAsciiArray(first)) {
-        // Some writers miscount, which does no harm as long as the count is not taken for gigabytes.
-        constexpr uint64_t harmlessCount = 1 << 24;
-        if (Parse<uint64_t>(first.bytes.substr(1)) > std::max(harmlessCount, (*this)["a"].encodedValues.size())) {
-            throw FormatError("an array is larger than its data");
-        }
+        return !encodedValues.empty() && IsArray(encodedValues.front()) ? BinaryArray(At(0)).count : 0;
     }
+    const Value first = At(0);
+    if (!IsAsciiArray(first)) return 0;
+
+    // Some writers miscount, which does no harm as long as the count is not taken for gigabytes.
+    constexpr uint64_t harmlessCount = 1 << 24;
+    const auto count = Parse<uint64_t>(first.bytes.substr(1));
+    if (count > harmlessCount && count > (*this)["a"].encodedValues.size()) throw FormatError(oversizedArray);
+    return count;
 }
 
 }  // namespace Fbx

@@ -53,8 +53,9 @@ struct Node {
     /// The file that the values hold: raw in a binary document, in pieces of base64 in an ASCII one.
     std::string Content() const;
 
-    /// Throws when the node is an array that claims more elements than its bytes can hold. Inflates nothing.
-    void CheckArraySize() const;
+    /// How many elements an array claims to have, or zero for any other node. Decodes nothing, but throws when the
+    /// bytes cannot hold that many.
+    uint64_t StatedArraySize() const;
 };
 
 /// Walks the values of a node.

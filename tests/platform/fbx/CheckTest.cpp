@@ -41,7 +41,7 @@ TEST(FbxCheck, RefusesOnlyConnectionsThatAssimpCannotFollow) {
     for (const auto& [what, file, verdict] : cases) EXPECT_THAT(Verdict(file), HasSubstr(verdict)) << what;
 }
 
-TEST(FbxCheck, RefusesValuesOnWhichAssimpAborts) {
+TEST(FbxCheck, RefusesValuesThatAssimpDoesNotSurvive) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(Video: 1 { Content: , "YQ==", "YmM" })", "safe"},
         {R"(Video: 1 { Content: , "YQ==", "Y*Jj" })", "damaged"},
@@ -50,9 +50,19 @@ TEST(FbxCheck, RefusesValuesOnWhichAssimpAborts) {
         {R"(Material: 1 { Properties70: { P: "a", "ColorAndAlpha", "", "",1,1,1,1 } })", "safe"},
         {R"(Model: 1 { Properties70: { P: "a", "ColorAndAlpha", "", "",1,1,1,1 } })", "ColorAndAlpha"},
         {R"(Model: 1 { Properties70: { P: "a", "KTime", "", "",1 } })", "KTime"},
+        {R"(Geometry: 1 { Layer: { } })", "no number"},
+        {R"(Geometry: 1 { Vertices: *12 {} PolygonVertexIndex: *6 {} LayerElementUV: 0 { UVIndex: *4 {}
+            MappingInformationType: "ByVertice" ReferenceInformationType: "IndexToDirect" } })",
+         "safe"},
+        {R"(Geometry: 1 { Vertices: *12 {} PolygonVertexIndex: *6 {} LayerElementUV: 0 { UVIndex: *6 {}
+            MappingInformationType: "ByVertice" ReferenceInformationType: "IndexToDirect" } })",
+         "does not fit"},
+        {R"(AnimationCurve: 3 { KeyValueFloat: *2 { a: 0,7e10 } })", "without end"},
+        {R"(AnimationCurve: 4 { KeyValueFloat: *2 { a: 0,7e10 } })", "safe"},
     };
+    const char* connections = R"(C: "OO",1,0  C: "OP",3,2,"d|X"  C: "OP",2,1,"Lcl Rotation")";
     for (const auto& [object, verdict] : cases) {
-        EXPECT_THAT(Verdict(Testing::FbxText(7400, object, "C: \"OO\", 1, 0")), HasSubstr(verdict)) << object;
+        EXPECT_THAT(Verdict(Testing::FbxText(7400, object, connections)), HasSubstr(verdict)) << object;
     }
 }
 

@@ -213,8 +213,8 @@ TEST_F(FbxUpgrade, GivesTheSamplesTheSurfacesOfTheirTwins) {
         std::vector<std::string> texts;
         for (const aiMesh* mesh : std::span(scene.mMeshes, scene.mNumMeshes)) {
             const aiMaterial& material = *scene.mMaterials[mesh->mMaterialIndex];
-            aiColor3D color(0.8f);
-            material.Get(AI_MATKEY_COLOR_DIFFUSE, color);
+            aiColor3D color;
+            if (material.Get(AI_MATKEY_COLOR_DIFFUSE, color) != AI_SUCCESS) color = aiColor3D(0.8f);
             std::string& text = texts.emplace_back(Describe(material));
             const auto add = [&](float number) { text += fmt::format(" {}", std::lround(number * 97)); };
             for (const float channel : {color.r, color.g, color.b}) add(channel);
