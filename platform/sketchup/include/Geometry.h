@@ -20,7 +20,7 @@ SUResult SUEntitiesErase(SUEntitiesRef entities, size_t count, const SUEntityRef
 SUResult SUEntitiesClear(SUEntitiesRef entities);
 
 /// Moves elements of the collection by an invertible transformation. Textures stay in place on their faces, and
-/// mirrored faces keep facing outwards.
+/// mirrored faces keep facing outwards. After a change to its top level, a model is saved with a new camera.
 SUResult SUEntitiesTransform(SUEntitiesRef entities, size_t count, const SUEntityRef elements[],
                              const SUTransformation* transform);
 

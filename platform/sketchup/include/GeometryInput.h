@@ -45,8 +45,8 @@ SUResult SUGeometryInputFaceSetBackMaterial(SUGeometryInputRef input, size_t fac
 SUResult SUGeometryInputFaceSetHidden(SUGeometryInputRef input, size_t face, bool hidden);
 SUResult SUGeometryInputFaceSetLayer(SUGeometryInputRef input, size_t face, SULayerRef layer);
 
-/// Adds the input's faces and edges; the input stays the caller's. With `weld`, vertices within 0.001 inch of one
-/// another, or of those already there, become one. Two vertices get one edge, which is soft, smooth or hidden if any
-/// use asks for it. A face that collapses, has no area or has a corner that is not finite is left out, and one that is
-/// not flat becomes triangles. A vertex index outside the input fails before anything is added.
+/// Adds the input's faces and edges; the input stays the caller's. Vertices in the same place become one, also with
+/// those already there; with `weld`, so do those within 0.001 inch. Two vertices get one edge, which is soft, smooth or
+/// hidden if any use asks for it. A face that collapses, has no area or has a corner that is not finite is left out,
+/// and one that is not flat becomes triangles. A vertex index outside the input fails before anything is added.
 SUResult SUEntitiesFill(SUEntitiesRef entities, SUGeometryInputRef input, bool weld);

@@ -38,7 +38,7 @@ SUResult SUMaterialSetUseOpacity(SUMaterialRef material, bool use);
 SUResult SUMaterialGetTexture(SUMaterialRef material, SUTextureRef* texture);
 
 /// Hands the texture over. When it replaces another it takes that one's tile size, so that the faces painted with the
-/// material keep their texture coordinates.
+/// material keep their texture coordinates. Unless the material is colorized, its colour is discarded.
 SUResult SUMaterialSetTexture(SUMaterialRef material, SUTextureRef texture);
 
 /// Embeds a PNG or JPEG file as it is, and any other image as PNG. The scales are the size of one tile in inches.

@@ -12,6 +12,7 @@ SUResult SUModelCreateFromFile(SUModelRef* model, const char* path);
 SUResult SUModelRelease(SUModelRef* model);
 
 /// A failure leaves an existing file as it was. Materials that are in use but were never added join the model first.
+/// A model in which a definition contains itself cannot be saved.
 SUResult SUModelSaveToFileWithVersion(SUModelRef model, const char* path, SUModelVersion version);
 
 /// What the model's file held that saving would lose, as in "2 scenes, 1 dimension". Empty when there is nothing.
