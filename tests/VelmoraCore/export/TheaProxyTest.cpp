@@ -1,0 +1,84 @@
+#include <tinyxml2.h>
+
+#include "tests/VelmoraCore/export/Exporting.h"
+
+using namespace Testing;
+using namespace Velmora;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using tinyxml2::XMLElement;
+
+namespace {
+
+struct TheaProxy : testing::Test, Exporting {
+    TheaProxy() { modifiers.proxyThea = true; }
+};
+
+std::vector<const XMLElement*> Children(const XMLElement* parent, const char* tag) {
+    std::vector<const XMLElement*> children;
+    for (auto* child = parent->FirstChildElement(tag); child; child = child->NextSiblingElement(tag)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+std::string Parameter(const XMLElement* object, const char* name) {
+    for (const XMLElement* parameter : Children(object, "Parameter")) {
+        if (parameter->Attribute("Name", name)) return parameter->Attribute("Value");
+    }
+    return "";
+}
+
+TEST_F(TheaProxy, DescribesEveryMaterialAndEveryUseOfAMesh) {
+    materials = {Named("Wood & <Oak>"), Named("Meshes")};
+    MeshData second = Triangle();
+    second.material = 1;
+    Convert({Triangle(), second}, {"root", {1}, {}, {{"child", {0, 1}, {10, 0, 0}}}});
+
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile((folder / "chair_thea.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const XMLElement* scene = doc.RootElement()->FirstChildElement("Object");
+    EXPECT_STREQ(scene->Attribute("Identifier"), "./Scenes/chair");
+    EXPECT_STREQ(doc.RootElement()->FirstChildElement("Parameter")->Attribute("Value"), "chair");
+
+    const auto objects = Children(scene, "Object");
+    ASSERT_EQ(objects.size(), 3);
+    EXPECT_STREQ(objects[0]->Attribute("Identifier"), "./Proxies/Appearance/Meshes");
+    EXPECT_STREQ(objects[1]->Attribute("Name"), "Wood & <Oak>");
+    EXPECT_THAT(Children(objects[1], "Object"), testing::Not(IsEmpty()));
+    EXPECT_EQ(Children(objects[0], "Object").size(), Children(objects[1], "Object").size());
+
+    const auto models = Children(objects[2], "Object");
+    ASSERT_EQ(models.size(), 3);
+    EXPECT_STREQ(models[2]->Attribute("Identifier"), "./Models/1");
+    EXPECT_EQ(models[1]->FirstChildElement("Link")->Attribute("File"), folder / "chair_thea/0.mesh.thea");
+    EXPECT_EQ(Parameter(models[0], "Appearance"), "Meshes");
+    EXPECT_EQ(Parameter(models[1], "Appearance"), "Wood & <Oak>");
+    EXPECT_EQ(Parameter(models[1], "Frame"),
+              "0.025400 0.000000 0.000000 0.254000 0.000000 0.025400 0.000000 0.000000 "
+              "0.000000 0.000000 0.025400 0.000000 ");
+    EXPECT_THAT(ListFolder(folder / "chair_thea"), ElementsAre("0.mesh.thea", "1.mesh.thea"));
+}
+
+TEST_F(TheaProxy, IsReferredToAsTheOptionsSay) {
+    options.absolutePaths = false;
+    options.relativePathsPrefix = "maps";
+    EXPECT_EQ(Attribute(*Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), "maps/chair_thea.xml");
+    theaModPath = true;
+    EXPECT_EQ(Attribute(*Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), "maps/chair.mod.thea");
+    EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("chair.skp", "chair_thea", "chair_thea.xml"));
+}
+
+TEST(TheaProxyFailure, AFileThatCannotBeWrittenCostsOnlyTheProxy) {
+    for (const char* blocked : {"chair_thea.xml", "chair_thea/0.mesh.thea"}) {
+        SCOPED_TRACE(blocked);
+        Exporting exporting;
+        exporting.modifiers.proxyThea = true;
+        fs::create_directories(exporting.folder / blocked);
+
+        EXPECT_THAT(Attribute(*exporting.Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), IsEmpty());
+        EXPECT_THAT(exporting.Errors(), ElementsAre(75));
+    }
+}
+
+}  // namespace
