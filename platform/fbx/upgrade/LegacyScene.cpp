@@ -1,5 +1,6 @@
 #include "platform/fbx/upgrade/LegacyScene.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/fbx/Bytes.h"
@@ -73,6 +74,16 @@ private:
     std::map<QualifiedName, LegacyObject*> byName;
 };
 
+bool IsSame(const Node& a, const Node& b) {
+    return a.name == b.name && a.encodedValues == b.encodedValues && std::ranges::equal(a.children, b.children, IsSame);
+}
+
+/// Compares all but the properties, which are the model's own.
+bool IsSameMesh(const Node& a, const Node& b) {
+    return std::ranges::equal(a.children, b.children,
+                              [](const Node& x, const Node& y) { return x.name == "Properties60" || IsSame(x, y); });
+}
+
 /// Many exporters write a mesh in full for each of its instances, some only for the first.
 void ShareMeshesByName(std::deque<LegacyObject>& objects) {
     std::map<std::string_view, const Node*> meshes;
@@ -84,10 +95,7 @@ void ShareMeshesByName(std::deque<LegacyObject>& objects) {
     for (LegacyObject& object : objects) {
         const auto first = meshes.find(object.node["NodeAttributeName"].Text());
         if (first == meshes.end()) continue;
-        const auto isSame = [&](std::string_view key) {
-            return (*object.mesh)[key].encodedValues == (*first->second)[key].encodedValues;
-        };
-        if (!object.mesh || (isSame("Vertices") && isSame("PolygonVertexIndex"))) object.mesh = first->second;
+        if (!object.mesh || IsSameMesh(*object.mesh, *first->second)) object.mesh = first->second;
     }
 }
 

@@ -146,11 +146,15 @@ TEST_F(FbxUpgrade, MovesTexturesFromPolygonsToMaterials) {
 
 TEST_F(FbxUpgrade, SharesAMeshBetweenInstancesThatLookAlike) {
     const std::string shared = "NodeAttributeName: \"Geometry::g\"";
+    const auto wear = [](const std::string& model, const std::string& material) {
+        return Fbx6Connect("Material::" + material, "Model::" + model);
+    };
     const aiScene& scene = Load(Fbx6Squares("a", shared) + Fbx6Object("Model", "b", shared) + Fbx6Squares("c", shared) +
+                                    Fbx6Squares("d", PerPolygon("Material", "Materials: 1,1") + shared) +
                                     Fbx6Object("Material", "m") + Fbx6Object("Material", "n"),
-                                Fbx6Connect("Material::m", "Model::a") + Fbx6Connect("Material::m", "Model::b") +
-                                    Fbx6Connect("Material::n", "Model::c"));
-    EXPECT_EQ(scene.mNumMeshes, 2u);
+                                wear("a", "m") + wear("b", "m") + wear("c", "n") + wear("d", "m") + wear("d", "n"));
+    EXPECT_EQ(scene.mNumMeshes, 3u);
+    EXPECT_THAT(Looks("d"), ElementsAre("n", "n"));
     EXPECT_THAT(Looks("b"), ElementsAre("m", "m"));
     EXPECT_THAT(Looks("c"), ElementsAre("n", "n"));
 }
