@@ -142,9 +142,10 @@ TEST(Geometry, TextureCoordinatesComeBackOnBothSides) {
         for (const skp::Face& face : mesh.faces) {
             for (const skp::EdgeUse& use : mesh.UsesOf(face)) {
                 const double3 point = mesh.vertices[mesh.StartOf(use)];
+                const math::double2 expected = uvOf(model->root.instances[0]->transform.Apply(point));
                 for (const skp::Side& side : {face.front, face.back}) {
-                    EXPECT_NEAR(UvAt(mesh, face, side, point).x, uvOf(point).x, 1e-4);
-                    EXPECT_NEAR(UvAt(mesh, face, side, point).y, uvOf(point).y, 1e-4);
+                    EXPECT_NEAR(UvAt(mesh, face, side, point).x, expected.x, 1e-4);
+                    EXPECT_NEAR(UvAt(mesh, face, side, point).y, expected.y, 1e-4);
                 }
             }
         }
