@@ -45,9 +45,12 @@ void SetTexture(SUMaterialRef handle, SkpUtil::OwnedTexture texture, std::string
     if (Check(SUMaterialSetTexture(handle, texture), failure)) texture.Disown();
 }
 
-void SetImage(SUMaterialRef handle, const fs::path& image) {
+void SetImage(SUMaterialRef handle, const Material& material, const fs::path& image) {
     Logger::Get()->debug("Creating the main diffuse/emissive texture");
     SkpUtil::OwnedTexture texture = CreateTexture(image, "cannot create diffuse texture from file");
+
+    // Whoever reopens the model looks for the image by this name, and must find its copy, not a namesake.
+    if (texture) Check(SUTextureSetFileName(texture, material.GetCopyName(image).c_str()), "cannot name texture");
     SetTexture(handle, std::move(texture), "cannot set material texture");
     Check(SUMaterialSetType(handle, SUMaterialType_Textured), "cannot set material Textured type");
 }
@@ -87,7 +90,7 @@ bool Material::toSU(SUMaterialRef material, const std::string& suName, const fs:
                     bool enscape, const Options& options) const {
     Check(SUMaterialSetName(material, suName.c_str()), "cannot name material");
     if (const auto slot = MainMap(*this)) {
-        SetImage(material, GetMapPath(*slot));
+        SetImage(material, *this, GetMapPath(*slot));
     } else {
         SetColor(material, *this);
     }

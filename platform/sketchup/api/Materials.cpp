@@ -124,6 +124,10 @@ SUResult SUTextureGetFileName(SUTextureRef texture, SUStringRef* name) {
     return Call([&] { TextOut(name) = ResolveTexture(texture).fileName; });
 }
 
+SUResult SUTextureSetFileName(SUTextureRef texture, const char* name) {
+    return Call([&] { ResolveTexture(texture).fileName = TextIn(name); });
+}
+
 SUResult SUTextureWriteToFile(SUTextureRef texture, const char* path) {
     return Call([&] {
         const auto& bitmap = ResolveTexture(texture).bitmap;

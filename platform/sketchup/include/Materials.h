@@ -47,6 +47,7 @@ SUResult SUTextureRelease(SUTextureRef* texture);
 
 /// In a model that was read this is whatever its file says, folders and all: do not trust it as a path.
 SUResult SUTextureGetFileName(SUTextureRef texture, SUStringRef* name);
+SUResult SUTextureSetFileName(SUTextureRef texture, const char* name);
 
 /// Writes the image in the format that the extension names, or as it is embedded when that format cannot be written.
 /// `SU_ERROR_NO_DATA` when the model's file lacked the image.
