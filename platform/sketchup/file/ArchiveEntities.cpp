@@ -113,11 +113,7 @@ void ArchiveReader::ReadMaterial(Material& material) {
 std::shared_ptr<Texture> ArchiveReader::ReadTexture() {
     auto texture = std::make_shared<Texture>();
     texture->dictionaries = ReadEntity().dictionaries;
-    if (const Slot slot = ReadObject(Class::Dib)) {
-        auto& [format, bytes, bitmap] = images[IndexOf(slot)];
-        if (!bitmap && !bytes.empty()) bitmap = std::make_shared<Bitmap>(Bitmap{format, std::string(bytes)});
-        texture->bitmap = bitmap;
-    }
+    if (const Slot slot = ReadObject(Class::Dib)) texture->bitmap = images[IndexOf(slot)];
     const double width = in.F64();
     texture->tile = ToTile(width, in.F64());
     texture->fileName = in.String();
@@ -126,9 +122,9 @@ std::shared_ptr<Texture> ArchiveReader::ReadTexture() {
 }
 
 Index ArchiveReader::ReadImage() {
-    StoredImage image{in.Read<Bitmap::Format>(), in.Bytes(in.U32())};
+    Bitmap image{in.Read<Bitmap::Format>(), std::string(in.Bytes(in.U32()))};
     if (image.format == Bitmap::Format::Jpeg) in.Skip(4);  // Its quality.
-    return Append(images, std::move(image));
+    return Append(images, image.bytes.empty() ? nullptr : std::make_shared<Bitmap>(std::move(image)));
 }
 
 Index ArchiveReader::ReadLayer() {

@@ -216,7 +216,7 @@ void ArchiveReader::SkipDimension(Class id) {
 void ArchiveReader::SkipSectionPlane() {
     SkipDrawing();
     in.Skip(4 * f64);
-    if (version >= 18 && in.Rest().starts_with(stringMark)) {
+    if (version >= 18 && in.Sees(stringMark)) {
         in.SkipString();
         in.SkipString();
     }

@@ -139,7 +139,7 @@ ArchiveReader::Component ArchiveReader::ReadComponent(bool isRoot) {
     ReadObject(Class::Material);
     ReadLayers(isRoot);
     ReadObjects(Class::ComponentDefinition);
-    in.List([&] { component.entities.push_back(ReadAny()); });
+    in.List([&] { Append(component.entities, ReadAny()); });
     ReadObjects(Class::Relationship);
     ReadObject(Class::SectionPlane);
     return component;
@@ -208,9 +208,9 @@ void ArchiveReader::Assemble(const std::vector<Slot>& members, Entities& entitie
     for (const Slot slot : members) {
         const auto [index, id, isClass] = in[slot];
         if (id == Class::Edge) {
-            edges.push_back(index);
+            Append(edges, index);
         } else if (id == Class::Face) {
-            faces.push_back(index);
+            Append(faces, index);
         } else if (IsInstance(id)) {
             auto& [instance, definition] = instances[index];
             Expect(instance != nullptr, "an instance is listed twice");

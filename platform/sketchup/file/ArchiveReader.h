@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "platform/sketchup/file/Draft.h"
@@ -14,8 +14,8 @@ namespace skp {
 /// walked through, also those that the model does not keep.
 class ArchiveReader {
 public:
-    /// `bytes` begin after the version, whose major number is `version`.
-    ArchiveReader(std::string_view bytes, int version, Model& model) : in(bytes), version(version), model(model) {}
+    /// Takes over from `in` after the version, whose major number is `version`.
+    ArchiveReader(const ByteReader& in, int version, Model& model) : in(in), version(version), model(model) {}
 
     /// Fills the model, which is then ready to be linked. Throws `FormatError`.
     void Read();
@@ -51,12 +51,6 @@ private:
     struct StoredLayer {
         std::shared_ptr<Layer> layer;
         Layer* shown = nullptr;  ///< Null for the default layer, and for the copy of it that each definition has.
-    };
-
-    struct StoredImage {
-        Bitmap::Format format;
-        std::string_view bytes;
-        std::shared_ptr<const Bitmap> bitmap = {};  ///< Made on demand, since thumbnails need none.
     };
 
     // ArchiveReader.cpp: the file, its pointers and its collections.
@@ -123,7 +117,7 @@ private:
     int depth = 0;
 
     Draft draft;
-    std::vector<StoredImage> images;
+    std::vector<std::shared_ptr<const Bitmap>> images;
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<StoredLayer> layers;
     std::vector<StoredDefinition> definitions;

@@ -11,6 +11,11 @@ void Damaged(const char* what) {
     throw FormatError(what);
 }
 
+bool ByteReader::Sees(std::string_view bytes) {
+    if (bytes.size() > rest.size() && bytes.size() <= Remaining()) Fetch(bytes.size());
+    return rest.starts_with(bytes);
+}
+
 std::string ByteReader::String() {
     const std::string_view bytes = StringBytes();
     std::u16string units(bytes.size() / 2, u'\0');
@@ -27,9 +32,10 @@ std::string_view ByteReader::StringBytes() {
     return Bytes(2 * units);
 }
 
-void ByteReader::RanOut() {
-    exhausted = true;
-    Damaged("the data ends too early");
+void ByteReader::Fetch(size_t count) {
+    exhausted = count > Remaining();
+    Expect(!exhausted, "the data ends too early");
+    rest = file->Slide(rest, count);
 }
 
 }  // namespace skp

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/math/Vector.h"
+#include "platform/sketchup/file/FileWindow.h"
 
 namespace skp {
 
@@ -20,16 +21,22 @@ inline void Expect(bool condition, const char* otherwise) {
         Damaged(otherwise);
 }
 
-/// Reads little-endian values from bytes that it does not own. Throws `FormatError` rather than pass their end.
+/// Reads little-endian values from bytes or a file that it does not own. Throws `FormatError` rather than pass their
+/// end.
 class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : rest(bytes) {}
+    explicit ByteReader(FileWindow& file) : file(&file) {}
 
-    std::string_view Rest() const { return rest; }
+    size_t Remaining() const { return rest.size() + (file ? file->Unseen() : 0); }
 
+    /// Whether these bytes come next.
+    bool Sees(std::string_view bytes);
+
+    /// Those of a file stay valid only until the next read.
     std::string_view Bytes(size_t count) {
         if (count > rest.size()) [[unlikely]]
-            RanOut();
+            Fetch(count);
         const std::string_view bytes(rest.data(), count);
         rest.remove_prefix(count);
         return bytes;
@@ -63,7 +70,7 @@ public:
 
     void SkipList(size_t itemSize) {
         const size_t size = U32() * itemSize;
-        Expect(size <= rest.size(), "a list is longer than the file");
+        Expect(size <= Remaining(), "a list is longer than the file");
         Skip(size);
     }
 
@@ -76,9 +83,10 @@ public:
 
 private:
     std::string_view StringBytes();
-    [[noreturn]] void RanOut();
+    void Fetch(size_t count);
 
     std::string_view rest;
+    FileWindow* file = nullptr;
     bool exhausted = false;
 };
 

@@ -57,10 +57,10 @@ void Draft::SetPlacements(Attributes& attributes, const std::optional<TexturePla
 
 size_t Draft::MoveInto(Geometry& geometry, std::span<const Index> edgeList, std::span<const Index> faceList) {
     ++collection;
-    geometry.edges.reserve(edgeList.size());
-    geometry.faces.reserve(faceList.size());
-    geometry.loops.reserve(faceList.size());
-    geometry.uses.reserve(3 * faceList.size());
+    ReserveMore(geometry.edges, edgeList.size());
+    ReserveMore(geometry.faces, faceList.size());
+    ReserveMore(geometry.loops, faceList.size());
+    ReserveMore(geometry.uses, 3 * faceList.size());
 
     for (const Index edge : edgeList) {
         if (edges[edge].start != edges[edge].end) MoveEdge(geometry, edge);
@@ -104,7 +104,7 @@ bool Draft::IsSound(const DraftFace& face) {
 Index Draft::MoveVertex(Geometry& geometry, Index index) {
     auto& [position, home] = vertices[index];
     if (home.collection != collection) {
-        home = {collection, Append(geometry.vertices, double3(position))};
+        home = {collection, Append(geometry.vertices, position)};
         MoveDictionaries(vertexEntities, index, geometry.vertexEntities, home.index);
     }
     return home.index;

@@ -7,14 +7,6 @@
 
 namespace skp {
 
-/// Returns the index that the item gets.
-template <typename Pool>
-Index Append(Pool& pool, typename Pool::value_type&& item) {
-    const Index index = NextIndex(pool);
-    pool.push_back(std::move(item));
-    return index;
-}
-
 /// What an entity's attributes hold. The placements are a face's, as indices in `Draft::placements`.
 struct Attributes {
     Dictionaries dictionaries;
@@ -38,8 +30,8 @@ public:
 
     /// Its loops are those ended since the last face, the outer one first.
     Index AddFace(const Plane& plane, const Drawing& drawing, Material* back, Attributes&& attributes);
-    void AddUse(Index edge, bool reversed) { uses.push_back({edge, reversed}); }
-    void EndLoop() { loopEnds.push_back(NextIndex(uses)); }
+    void AddUse(Index edge, bool reversed) { Append(uses, {edge, reversed}); }
+    void EndLoop() { Append(loopEnds, NextIndex(uses)); }
 
     void SetPlacements(Attributes& attributes, const std::optional<TexturePlacement>& front,
                        const std::optional<TexturePlacement>& back);

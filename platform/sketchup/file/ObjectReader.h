@@ -24,7 +24,7 @@ public:
         bool isClass = false;
     };
 
-    using ByteReader::ByteReader;
+    explicit ObjectReader(const ByteReader& in) : ByteReader(in) {}
 
     void ReadVersionMap();
 
@@ -56,11 +56,7 @@ public:
 private:
     Class ReadClass();
 
-    Pointer NewObject(Class id) {
-        const Slot slot = NextIndex(slots);
-        slots.push_back({.id = id});
-        return {slot, id, true};
-    }
+    Pointer NewObject(Class id) { return {Append(slots, {.id = id}), id, true}; }
 
     std::vector<Object> slots = std::vector<Object>(firstFreeSlot);
     std::array<uint32_t, classCount> schemas{};

@@ -65,7 +65,7 @@ public:
     bool operator==(std::default_sentinel_t) const { return done; }
 
     Iterator& operator++() {
-        done = in.Rest().empty();
+        done = in.Remaining() == 0;
         if (!done) {
             current.tag = in.U16();
             current.payload = in.Bytes(in.U32());

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "apputil/Files.h"
 #include "platform/sketchup/file/ArchiveReader.h"
 #include "platform/sketchup/file/ArchiveWriter.h"
 #include "platform/sketchup/file/Fields.h"
@@ -28,22 +27,21 @@ int MajorVersion(std::string_view text) {
     return major;
 }
 
-void ReadContainer(std::string_view bytes, Model& model) {
-    ByteReader in(bytes);
-    Expect(bytes.starts_with(stringMark) && in.String() == fileSignature, "this is no SketchUp model");
+void ReadContainer(ByteReader in, Model& model) {
+    Expect(in.Sees(stringMark) && in.String() == fileSignature, "this is no SketchUp model");
     const int version = MajorVersion(in.String());
 
-    if (in.Rest().starts_with(zipMark)) {
+    if (in.Sees(zipMark)) {
         in.Skip(zipMark.size() + 2);
         if (in.U16() > zipReaderLevel) throw VersionTooNew();
         in.Skip(6);
-        ReadZipContainer(in.Rest(), model);
+        ReadZipContainer(in.Bytes(in.Remaining()), model);
     } else if (version > newestArchive) {
-        Expect(in.Rest().size() >= zipMark.size(), "the data ends too early");
+        Expect(in.Remaining() >= zipMark.size(), "the data ends too early");
         throw VersionTooNew();
     } else {
         Expect(version >= oldestArchive, "the file is older than SketchUp 6");
-        ArchiveReader(in.Rest(), version, model).Read();
+        ArchiveReader(in, version, model).Read();
     }
 }
 
@@ -68,11 +66,9 @@ void CheckNesting(const Model& model) {
     measure(model.root);
 }
 
-}  // namespace
-
-std::unique_ptr<Model> ReadSkpBytes(std::string_view bytes) {
+std::unique_ptr<Model> ReadModel(const ByteReader& in) {
     auto model = std::make_unique<Model>();
-    ReadContainer(bytes, *model);
+    ReadContainer(in, *model);
     try {
         model->Link();
     } catch (const std::invalid_argument& error) {
@@ -82,8 +78,15 @@ std::unique_ptr<Model> ReadSkpBytes(std::string_view bytes) {
     return model;
 }
 
+}  // namespace
+
+std::unique_ptr<Model> ReadSkpBytes(std::string_view bytes) {
+    return ReadModel(ByteReader(bytes));
+}
+
 std::unique_ptr<Model> ReadSkpFile(const boost::filesystem::path& path) {
-    return ReadSkpBytes(BrennickUtil::ReadFile(path));
+    FileWindow file(path);
+    return ReadModel(ByteReader(file));
 }
 
 void WriteSkpFile(const Model& model, const boost::filesystem::path& path) {

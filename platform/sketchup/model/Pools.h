@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -23,10 +25,27 @@ Index NextIndex(const Pool& pool) {
     return static_cast<Index>(pool.size());
 }
 
+/// With millions of elements, faulting in ordinary pages takes longer than all the work on them.
+void PreferHugePages(void* memory, size_t size);
+
 /// Makes room in one step, yet leaves many small calls as cheap as appending.
 template <typename T>
 void ReserveMore(std::vector<T>& pool, size_t more) {
-    if (pool.size() + more > pool.capacity()) pool.reserve(pool.size() + std::max(more, pool.size()));
+    if (pool.size() + more <= pool.capacity()) return;
+    std::vector<T> larger;
+    larger.reserve(pool.size() + std::max(more, pool.size()));
+    PreferHugePages(larger.data(), larger.capacity() * sizeof(T));
+    larger.assign(std::make_move_iterator(pool.begin()), std::make_move_iterator(pool.end()));
+    pool.swap(larger);
+}
+
+/// Returns the index that the item gets.
+template <typename T>
+Index Append(std::vector<T>& pool, std::type_identity_t<T> item) {
+    const Index index = NextIndex(pool);
+    if (index == pool.capacity()) ReserveMore(pool, 1);
+    pool.push_back(std::move(item));
+    return index;
 }
 
 /// Lets millions of elements name a material or a layer by a small number, and keeps those alive. `none` is null.

@@ -125,14 +125,8 @@ private:
 
 Index PlacementPool::Add(const TexturePlacement& placement) {
     const auto& [a, b, c] = placement.matrix.rows;
-    if (placement.direction || a.z != 0 || b.z != 0 || c.z != 1) {
-        const Index index = NextIndex(general);
-        general.push_back(placement);
-        return index | generalBit;
-    }
-    const Index index = NextIndex(affine);
-    affine.push_back({a.x, a.y, b.x, b.y, c.x, c.y});
-    return index;
+    if (placement.direction || a.z != 0 || b.z != 0 || c.z != 1) return Append(general, placement) | generalBit;
+    return Append(affine, {a.x, a.y, b.x, b.y, c.x, c.y});
 }
 
 TexturePlacement PlacementPool::operator[](Index index) const {
