@@ -251,7 +251,7 @@ private:
 
         const auto distance = [&](uint32_t corner) { return Length(corners[corner] - point); };
         const auto ends = {shorter.from.corner, shorter.to.corner, longer.from.corner, longer.to.corner};
-        events.push({.vertex = {point, std::ranges::min(ends, {}, distance)}, .isCrossing = true});
+        events.push({.vertex = {point, *std::ranges::min_element(ends, {}, distance)}, .isCrossing = true});
     }
 
     std::span<const double2> corners;

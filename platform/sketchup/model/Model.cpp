@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -223,7 +222,7 @@ size_t Model::CountUses(const Definition& definition) const {
         };
         handDown(root, 1);
         const std::vector<const Definition*> order = InnermostFirst(root);
-        for (const Definition* outer : order | std::views::reverse) handDown(outer->entities, uses[outer]);
+        for (auto outer = order.rbegin(); outer != order.rend(); ++outer) handDown((*outer)->entities, uses[*outer]);
         return uses;
     });
     const auto found = counts.find(&definition);

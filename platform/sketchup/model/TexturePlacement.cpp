@@ -92,7 +92,7 @@ private:
                 best = pins;
                 bestSpread = spread;
             }
-            std::ranges::rotate(pins, pins.begin() + 1);
+            std::rotate(pins.begin(), pins.begin() + 1, pins.end());
         }
         pins = best;
     }
