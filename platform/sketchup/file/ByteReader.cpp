@@ -16,6 +16,14 @@ bool ByteReader::Sees(std::string_view bytes) {
     return rest.starts_with(bytes);
 }
 
+void ByteReader::SkipList(size_t itemSize) {
+    // A wild count tells of a misjudged layout, not of bytes that are missing.
+    constexpr uint32_t plausibleCount = 1 << 16;
+    const uint32_t count = U32();
+    Expect(count <= plausibleCount || count * itemSize <= Remaining(), "a list is longer than the file");
+    Skip(count * itemSize);
+}
+
 std::string ByteReader::String() {
     const std::string_view bytes = StringBytes();
     std::u16string units(bytes.size() / 2, u'\0');

@@ -68,11 +68,7 @@ public:
         return count;
     }
 
-    void SkipList(size_t itemSize) {
-        const size_t size = U32() * itemSize;
-        Expect(size <= Remaining(), "a list is longer than the file");
-        Skip(size);
-    }
+    void SkipList(size_t itemSize);
 
     /// A UTF-16 string, as UTF-8.
     std::string String();

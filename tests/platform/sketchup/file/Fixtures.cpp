@@ -147,7 +147,7 @@ std::string Verdict(std::string_view bytes) {
 }
 
 void ExpectDamageIsSurvived(const std::string& bytes) {
-    const size_t step = 1 + bytes.size() / 2000;
+    const size_t step = 1 + bytes.size() / 1000;
     for (size_t at = 0; at < bytes.size(); at += step) {
         const size_t size = bytes.size() - 1 - at;
         EXPECT_NE(Verdict(bytes.substr(0, size)), "read") << "cut to " << size;

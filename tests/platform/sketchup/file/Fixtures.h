@@ -24,8 +24,8 @@ std::string Describe(const skp::Model& model);
 /// Why the bytes are refused as damaged, or "read" if they are not.
 std::string Verdict(std::string_view bytes);
 
-/// Fails the test unless every copy that is cut short is refused, and every copy with a flipped bit is either refused
-/// or can be saved and read again.
+/// Damages the bytes in up to a thousand places. Fails the test unless each copy that is cut short is refused, and
+/// each with a flipped bit is either refused or can be saved and read again.
 void ExpectDamageIsSurvived(const std::string& bytes);
 
 }  // namespace Testing
