@@ -1,0 +1,320 @@
+#include <nlohmann/json.hpp>
+
+#include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/skp/Conversions.h"
+#include "VelmoraCore/skp/Dictionaries.h"
+#include "VelmoraCore/skp/Queries.h"
+#include "VelmoraCore/util/Traverse.h"
+#include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/SkpCheck.h"
+
+using namespace Velmora;
+using namespace Velmora::SkpUtil;
+using namespace Testing;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+fs::path Sample(const std::string& name) {
+    return SamplesDir() / "skp" / name;
+}
+
+math::double3 Point(const std::array<double, 3>& p) {
+    return {p[0], p[1], p[2]};
+}
+
+/// The texture coordinates of all textured meshes, one number after the other.
+std::vector<float> TextureCoordinates(const Model& model) {
+    std::vector<float> numbers;
+    Traverse(model.root, [&](const TreeNode& node) {
+        for (const auto& [meshIndex, material] : node.meshes) {
+            if (!material || !model.materials[*material].HasMap(MapType::diffuse)) continue;
+            const aiMesh& mesh = *model.GetMesh(meshIndex);
+            for (const aiVector3D& uv : std::span(mesh.mTextureCoords[0], mesh.mNumVertices)) {
+                numbers.insert(numbers.end(), {uv.x, uv.y});
+            }
+        }
+    });
+    return numbers;
+}
+
+/// The name of each placed mesh's material, in the order of the tree.
+std::vector<std::string> Paints(const Model& model) {
+    std::vector<std::string> names;
+    Traverse(model.root, [&](const TreeNode& node) {
+        for (const auto& mesh : node.meshes) names.push_back(mesh.material ? model.materials[*mesh.material].name : "");
+    });
+    return names;
+}
+
+/// Draws a .skp file by hand.
+struct Drawing {
+    Drawing() { SUModelCreate(model.Out()); }
+
+    SUMaterialRef AddMaterial(const char* name, const fs::path& image = {}) {
+        SUMaterialRef material;
+        SUMaterialCreate(&material);
+        SUMaterialSetName(material, name);
+        if (SUTextureRef texture;
+            !image.empty() && SUTextureCreateFromFile(&texture, image.c_str(), 1, 1) == SU_ERROR_NONE) {
+            SUMaterialSetTexture(material, texture);
+        }
+        SUModelAddMaterials(model, 1, &material);
+        return material;
+    }
+
+    SUComponentDefinitionRef AddDefinition() {
+        SUComponentDefinitionRef definition;
+        SUComponentDefinitionCreate(&definition);
+        SUModelAddComponentDefinitions(model, 1, &definition);
+        return definition;
+    }
+
+    static void AddInstance(SUEntitiesRef parent, SUComponentDefinitionRef definition, SUMaterialRef paint = {}) {
+        SUComponentInstanceRef instance;
+        SUComponentDefinitionCreateInstance(definition, &instance);
+        SUEntitiesAddInstance(parent, instance, nullptr);
+        SUDrawingElementSetMaterial(SUComponentInstanceToDrawingElement(instance), paint);
+    }
+
+    static void AddTriangle(SUEntitiesRef entities, double z, SUMaterialRef paint = {}) {
+        const SUPoint3D points[] = {{0, 0, z}, {10, 0, z}, {0, 10, z}};
+        const SUMaterialInput front{.material = paint};
+        OwnedGeometryInput input;
+        OwnedLoopInput loop;
+        SUGeometryInputCreate(input.Out());
+        SUGeometryInputSetVertices(input, 3, points);
+        SULoopInputCreate(loop.Out());
+        for (const size_t vertex : {0, 1, 2}) SULoopInputAddVertexIndex(loop, vertex);
+        SUGeometryInputAddFace(input, loop.Out(), nullptr);
+        SUGeometryInputFaceSetFrontMaterial(input, 0, &front);
+        SUEntitiesFill(entities, input, true);
+    }
+
+    fs::path Save(const fs::path& file) {
+        Require(SUModelSaveToFileWithVersion(model, file.c_str(), SUModelVersion_SU8), "cannot save the drawing");
+        return file;
+    }
+
+    OwnedModel model;
+};
+
+}  // namespace
+
+TEST(SkpInput, EverySampleLoadsAndExportsWithItsMeasurements) {
+    SKIP_WITHOUT_SAMPLES();
+    const auto samples = nlohmann::json::parse(ReadFile(Sample("expected.json")));
+    for (const auto& [name, facts] : samples.items()) {
+        SCOPED_TRACE(name);
+        Conversion conversion;
+        ASSERT_TRUE(conversion.Load(Sample(name)));
+        ASSERT_TRUE(conversion.Export());
+        EXPECT_THAT(conversion.Errors(), IsEmpty());
+
+        const Measures loaded = MeasureModel(conversion.GetModel());
+        const Measures saved = MeasureSkp(conversion.output);
+        EXPECT_EQ(saved.faces, facts["faces"]);
+        if (!facts["bounds"].is_null()) {
+            const Measures expected{
+                .area = facts["area"], .min = Point(facts["bounds"][0]), .max = Point(facts["bounds"][1])};
+            ExpectSameShape(loaded, expected);
+            ExpectSameShape(saved, expected);
+        }
+        if (const auto report = SkpCheck(conversion.output)) {
+            EXPECT_THAT(report->faults, IsEmpty());
+            EXPECT_EQ(report->materials, facts["materials"]);
+            EXPECT_EQ(report->placements, facts["placements"]);
+            EXPECT_NEAR(report->area, facts["area"], 1e-5 * report->area);
+        }
+    }
+}
+
+TEST(SkpInput, FilesThatCannotBeReadGiveOneErrorEach) {
+    SKIP_WITHOUT_SAMPLES();
+    for (const auto& [name, code] :
+         {std::pair{"too-new-archive.skp", 54}, {"too-new-zip.skp", 54}, {"not-a-model.skp", 50}}) {
+        Conversion conversion;
+        EXPECT_FALSE(conversion.Load(Sample(name)));
+        EXPECT_THAT(conversion.Errors(), ElementsAre(code)) << name;
+    }
+}
+
+TEST(SkpInput, PlacingAModelMovesItsBoundsAndKeepsItsTexturesOnTheirFaces) {
+    SKIP_WITHOUT_SAMPLES();
+    for (const char* name : {"v07-textured-cubes.skp", "v15-materials.skp", "v16-placed-textures.skp", "v17-chapel.skp",
+                             "v21-placed-textures.skp"}) {
+        SCOPED_TRACE(name);
+        Conversion before, after;
+        ASSERT_TRUE(before.Load(Sample(name)));
+        before.session.modifiers.scale = 2;
+        before.session.modifiers.up = Axis::Y;
+        before.session.modifiers.origin = ModelOrigin::BottomCenter;
+
+        const Measures source = MeasureModel(before.GetModel());
+        const math::double3 size = source.max - source.min;
+        ExpectSameShape(before.ExportAndMeasure(),
+                        {.area = 4 * source.area, .min = {-size.x, -size.z, 0}, .max = {size.x, size.z, 2 * size.y}});
+
+        ASSERT_TRUE(after.Load(before.output));
+        const std::vector<float> coordinates = TextureCoordinates(before.GetModel());
+        EXPECT_THAT(coordinates, testing::Not(IsEmpty()));
+        EXPECT_THAT(TextureCoordinates(after.GetModel()), testing::Pointwise(testing::FloatNear(1e-3f), coordinates));
+    }
+}
+
+TEST(SkpInput, SimplifiedSamplesKeepTheirMeshesAndTheirPaint) {
+    SKIP_WITHOUT_SAMPLES();
+    for (const char* name : {"v18-sofa.skp", "v20-gondola.skp"}) {
+        SCOPED_TRACE(name);
+        Conversion before, after;
+        ASSERT_TRUE(before.Load(Sample(name)));
+        const Model& model = before.GetModel();
+
+        const auto meshes = before.GetImport().GetSimplifiedMeshes(0.5f, true, false);
+        ASSERT_EQ(meshes->size(), model.GetMeshCount());
+        double full = 0, simplified = 0;
+        for (size_t i = 0; i < meshes->size(); ++i) {
+            EXPECT_GT((*meshes)[i].mNumFaces, 0u);
+            full += model.GetMesh(i)->mNumFaces;
+            simplified += (*meshes)[i].mNumFaces;
+        }
+        EXPECT_NEAR(simplified / full, 0.5, 0.1);
+
+        before.session.modifiers.simplificationLevel = 0.5f;
+        EXPECT_LT(before.ExportAndMeasure().faces, 0.6 * MeasureModel(model).faces);
+        ASSERT_TRUE(after.Load(before.output));
+        EXPECT_EQ(Paints(after.GetModel()), Paints(model));
+    }
+}
+
+TEST(SkpInput, AnExportWarnsOnceOfWhatItLeavesOut) {
+    SKIP_WITHOUT_SAMPLES();
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(Sample("v20-gondola.skp")));
+    conversion.session.modifiers.proxyEnscape = true;
+
+    const LogCapture log;
+    ASSERT_TRUE(conversion.Export());
+    const std::string text = log.Text(), warning = "warning: The export leaves out what it cannot carry: ";
+    EXPECT_THAT(text, testing::ContainsRegex(warning + "[0-9]+ [a-z]+"));
+    EXPECT_EQ(text.find(warning), text.rfind(warning));
+}
+
+TEST(SkpInput, UnpaintedFacesTakeTheNearestPaintedInstancesMaterial) {
+    Drawing drawing;
+    const SUMaterialRef red = drawing.AddMaterial("red"), blue = drawing.AddMaterial("blue");
+    const SUComponentDefinitionRef inner = drawing.AddDefinition(), outer = drawing.AddDefinition();
+    Drawing::AddTriangle(GetDefinitionEntities(inner), 0, blue);
+    Drawing::AddTriangle(GetDefinitionEntities(inner), 1);
+    Drawing::AddInstance(GetDefinitionEntities(outer), inner);
+    Drawing::AddInstance(GetModelEntities(drawing.model), outer, red);
+    Drawing::AddInstance(GetModelEntities(drawing.model), outer);
+
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "in.SKP")));
+    EXPECT_EQ(conversion.GetModel().GetMeshCount(), 2u) << "once for each definition";
+    EXPECT_THAT(Paints(conversion.GetModel()), ElementsAre("red", "blue", "", "blue"));
+}
+
+TEST(SkpInput, ATreeThatMultipliesBeyondReasonIsRefused) {
+    Drawing drawing;
+    SUEntitiesRef parent = GetModelEntities(drawing.model);
+    for (int level = 0; level < 70; ++level) {
+        const SUComponentDefinitionRef child = drawing.AddDefinition();
+        Drawing::AddInstance(parent, child);
+        Drawing::AddInstance(parent, child);
+        parent = GetDefinitionEntities(child);
+    }
+    Drawing::AddTriangle(parent, 0);
+
+    Conversion conversion;
+    EXPECT_FALSE(conversion.Load(drawing.Save(conversion.folder / "in.skp")));
+    EXPECT_THAT(conversion.Errors(), ElementsAre(50));
+}
+
+TEST(SkpInput, AnImageIsTakenFromWhereItIsRememberedOrElseFromTheFile) {
+    const TemporaryFolder images;
+    const fs::path embedded = WriteImage(images / R"(..\..\wood.png)"), kept = WriteImage(images / "kept.png", 8, 8);
+    Drawing drawing;
+    for (const auto& [name, path] : {std::pair{"Kept", kept}, {"Gone: glass", images / "gone.png"}}) {
+        const SUMaterialRef material = drawing.AddMaterial(name, embedded);
+        SUAttributeDictionaryRef dictionary;
+        SUEntityGetAttributeDictionary(SUMaterialToEntity(material), "velmora", &dictionary);
+        SUdictSetStringValue(dictionary, "texturePath", path.string());
+        SUMaterialSetOpacity(material, 0.25);
+        SUMaterialSetUseOpacity(material, true);
+    }
+
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "in.skp")));
+    const std::vector<Material> materials = conversion.GetImport().GetMaterials();
+    EXPECT_THAT(conversion.Warnings(), IsEmpty());
+    EXPECT_EQ(materials.at(0).GetMapPath(MapType::diffuse), kept);
+    EXPECT_EQ(std::pair(materials[0].opacity, materials[0].refraction), std::pair(0.25f, 0.0f));
+    EXPECT_EQ(materials.at(1).name, "Gone glass");
+    EXPECT_EQ(std::pair(materials[1].opacity, materials[1].refraction), std::pair(1.0f, 0.75f));
+
+    const fs::path written = materials[1].GetMapPath(MapType::diffuse);
+    EXPECT_EQ(written.filename(), "wood.png");
+    EXPECT_EQ(ReadFile(written), ReadFile(embedded));
+    conversion.session.Clear();
+    EXPECT_FALSE(fs::exists(written.parent_path()));
+
+    const FullDisk disk(10);
+    EXPECT_TRUE(conversion.Load(conversion.folder / "in.skp"));
+    EXPECT_THAT(conversion.Warnings(), ElementsAre(59));
+}
+
+TEST(SkpInput, OurOwnFileLoadsAgainAndItsMaterialsAreRewrittenInPlace) {
+    Conversion first, second, third;
+    WriteImage(first.folder / "wood.png");
+    WriteFile(first.folder / "in.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\n");
+    ASSERT_TRUE(first.Load(
+        "in.obj",
+        "mtllib in.mtl\nusemtl wood\nv 0 0 0\nv 9 0 0\nv 0 9 9\nvt 0.1 0.2\nvt 2 0.3\nvt 0.5 3\nf 1/1 2/2 3/3\n"));
+    ASSERT_TRUE(first.Export());
+    const auto sameCoordinates = testing::Pointwise(testing::FloatNear(1e-4f), TextureCoordinates(first.GetModel()));
+
+    ASSERT_TRUE(second.Load(first.output));
+    EXPECT_THAT(Paints(second.GetModel()), ElementsAre("out_wood"));
+    EXPECT_THAT(TextureCoordinates(second.GetModel()), sameCoordinates);
+
+    // The list is one longer than the model's own.
+    std::vector<Material> edited = second.GetImport().GetMaterials();
+    const size_t count = edited.size();
+    edited.back().name = "oak";
+    edited.back().opacity = 0.5f;
+    edited.back().maps[MapType::diffuse] = WriteImage(second.folder / "oak.png", 16, 2);
+    edited.emplace_back();
+    second.GetImport().SetMaterials(edited);
+    second.session.options.prefixMaterials = false;
+    second.session.modifiers.overwriteSkpMaterials = true;
+    EXPECT_EQ(second.ExportAndMeasure().materials, count);
+
+    ASSERT_TRUE(third.Load(second.output));
+    EXPECT_THAT(Paints(third.GetModel()), ElementsAre("oak"));
+    EXPECT_THAT(TextureCoordinates(third.GetModel()), sameCoordinates);
+    EXPECT_EQ(third.GetModel().materials.back().opacity, 0.5f);
+    EXPECT_EQ(third.GetModel().materials.back().GetMapPath(MapType::diffuse).filename(), "oak.png");
+}
+
+TEST(SkpInput, ExportsOntoTheInputAllStartFromWhatWasLoadedAndAFailedOneLeavesItWhole) {
+    Drawing drawing;
+    Drawing::AddTriangle(GetModelEntities(drawing.model), 0);
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(conversion.output)));
+
+    conversion.session.modifiers.scale = 2;
+    EXPECT_NEAR(conversion.ExportAndMeasure().area, 200, 1e-6);
+    EXPECT_NEAR(conversion.ExportAndMeasure().area, 200, 1e-6);
+
+    const std::string bytes = ReadFile(conversion.output);
+    {
+        const FullDisk disk(bytes.size() / 2);
+        EXPECT_FALSE(conversion.Export());
+    }
+    EXPECT_THAT(conversion.Errors(), ElementsAre(70));
+    EXPECT_EQ(ReadFile(conversion.output), bytes);
+    EXPECT_THAT(ListFolder(conversion.outputFolder.Path()), ElementsAre("out.skp"));
+}
