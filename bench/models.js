@@ -1,0 +1,111 @@
+'use strict';
+// The benchmark's models. Each function writes one into a folder and returns its path.
+
+const fs = require('node:fs');
+const path = require('node:path');
+
+const texture = path.join(__dirname, '..', 'examples', 'table', 'oak.png');
+
+/** Writes the lines that a generator yields, without holding them all. */
+function write(folder, name, lines) {
+  const file = path.join(folder, name);
+  const descriptor = fs.openSync(file, 'w');
+  let pending = '';
+  for (const line of lines) {
+    pending += `${line}\n`;
+    if (pending.length < 1 << 20) continue;
+    fs.writeFileSync(descriptor, pending);
+    pending = '';
+  }
+  fs.writeFileSync(descriptor, pending);
+  fs.closeSync(descriptor);
+  return file;
+}
+
+const fixed = (digits, ...numbers) => numbers.map((number) => number.toFixed(digits)).join(' ');
+
+function* textured(folder, names) {
+  fs.copyFileSync(texture, path.join(folder, 'texture.png'));
+  for (const name of names) yield `newmtl ${name}\nKd 1 1 1\nmap_Kd texture.png`;
+}
+
+function* torusLines(triangles) {
+  const { cos, sin, PI } = Math;
+  const n = Math.round(Math.sqrt(triangles / 2));
+  for (let i = 0; i <= n; i++) {
+    for (let j = 0; j <= n; j++) {
+      const [a, b] = [(2 * PI * (i % n)) / n, (2 * PI * (j % n)) / n];
+      const r = 30 + 2 * sin(9 * a) * sin(7 * b);
+      const d = [cos(b) * cos(a), cos(b) * sin(a), sin(b)];
+      yield `v ${fixed(5, 100 * cos(a) + r * d[0], 100 * sin(a) + r * d[1], r * d[2])}`;
+      yield `vn ${fixed(4, ...d)}\nvt ${fixed(5, i / n, j / n)}`;
+    }
+  }
+  const face = (...corners) => `f ${corners.map((k) => `${k}/${k}/${k}`).join(' ')}`;
+  for (let i = 0; i < n; i++) {
+    for (let p = i * (n + 1) + 1; p <= i * (n + 1) + n; p++) {
+      yield `${face(p, p + n + 1, p + n + 2)}\n${face(p, p + n + 2, p + 1)}`;
+    }
+  }
+}
+
+/** A rippled torus with normals and texture coordinates. */
+const torus = (folder, triangles) => write(folder, `torus-${triangles}.obj`, torusLines(triangles));
+
+function texturedTorus(folder, triangles) {
+  write(folder, 'textured.mtl', textured(folder, ['wood']));
+  return write(folder, `textured-${triangles}.obj`, (function* () {
+    yield 'mtllib textured.mtl\nusemtl wood';
+    yield* torusLines(triangles);
+  })());
+}
+
+/** One textured quad for each material. */
+function materials(folder, count) {
+  const names = Array.from({ length: count }, (_, i) => `material${i}`);
+  write(folder, `materials-${count}.mtl`, textured(folder, names));
+  return write(folder, `materials-${count}.obj`, [
+    `mtllib materials-${count}.mtl\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1`,
+    ...names.map((name, z) => `usemtl ${name}\nv 0 0 ${z}\nv 9 0 ${z}\nv 9 9 ${z}\nv 0 9 ${z}\nf -4/1 -3/2 -2/3 -1/4`),
+  ]);
+}
+
+/** `nodes` pyramids, drawn with `meshes` meshes. Collada is the simplest format that has instances. */
+function pyramids(folder, nodes, meshes) {
+  const geometry = (i) => `<geometry id="g${i}"><mesh><source id="p${i}">
+    <float_array id="a${i}" count="12">0 0 0 9 0 0 0 9 0 0 0 9</float_array>
+    <technique_common><accessor source="#a${i}" count="4" stride="3"><param name="X" type="float"/>
+    <param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+    <vertices id="v${i}"><input semantic="POSITION" source="#p${i}"/></vertices>
+    <triangles count="4"><input semantic="VERTEX" source="#v${i}" offset="0"/><p>0 2 1 0 1 3 1 2 3 2 0 3</p></triangles>
+    </mesh></geometry>`;
+  const node = (i) => `<node id="n${i}"><translate>${10 * (i % 100)} ${10 * Math.floor(i / 100)} 0</translate>
+    <instance_geometry url="#g${i % meshes}"/></node>`;
+  return write(folder, `pyramids-${nodes}-${meshes}.dae`, [
+    '<?xml version="1.0"?><COLLADA version="1.4.1"><library_geometries>',
+    ...Array.from({ length: meshes }, (_, i) => geometry(i)),
+    '</library_geometries><library_visual_scenes><visual_scene id="scene">',
+    ...Array.from({ length: nodes }, (_, i) => node(i)),
+    '</visual_scene></library_visual_scenes><scene><instance_visual_scene url="#scene"/></scene></COLLADA>',
+  ]);
+}
+
+const ring = (count, radiusOf) => Array.from({ length: count }, (_, i) => {
+  const angle = (2 * Math.PI * i) / count;
+  return `v ${fixed(4, radiusOf(i) * Math.cos(angle), radiusOf(i) * Math.sin(angle), 0)}`;
+});
+
+/** One star-shaped face. */
+const star = (folder, corners) => write(folder, `star-${corners}.obj`, [
+  ...ring(corners, (i) => (i % 2 ? 500 : 1000)),
+  `f ${Array.from({ length: corners }, (_, i) => i + 1).join(' ')}`,
+]);
+
+/** A smooth cone, all of whose faces share the tip. */
+const cone = (folder, faces) => write(folder, `cone-${faces}.obj`, [
+  ...ring(faces, () => 1000),
+  'v 0 0 500\nvn 0 0 1',
+  ...Array.from({ length: faces }, (_, i) => `f ${i + 1}//1 ${((i + 1) % faces) + 1}//1 ${faces + 1}//1`),
+]);
+
+module.exports = { torus, texturedTorus, materials, pyramids, star, cone };

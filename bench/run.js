@@ -1,0 +1,90 @@
+'use strict';
+// Prints the benchmark's two tables. Every figure is a median, and a ratio to another from the same run.
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const models = require('./models');
+
+const runs = Number(process.argv[2] ?? 5);
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-'));
+process.on('exit', () => fs.rmSync(folder, { recursive: true }));
+process.on('SIGINT', () => process.exit(130));
+
+const output = path.join(folder, 'output.skp');
+const floorProgram = path.join(__dirname, '..', 'build', 'release', 'bench_floor');
+
+/** The figures that a process prints, and its time from start to end as `process`. */
+function run(program, ...args) {
+  if (args.at(-1) === output) fs.rmSync(output, { force: true });
+  const start = performance.now();
+  const printed = execFileSync(program, args, { env: { ...process.env, XDG_DATA_HOME: folder } });
+  return { ...JSON.parse(printed), process: (performance.now() - start) / 1000 };
+}
+
+const job = (...args) => run(process.execPath, path.join(__dirname, 'job.js'), ...args);
+
+/** Runs the cases in turns, so that a slow spell of the machine hits them all, and gives each one's medians. */
+function measure(cases) {
+  const rounds = Array.from({ length: runs }, () => cases.map((runCase) => runCase()));
+  const median = (numbers) => numbers.sort((a, b) => a - b)[numbers.length >> 1];
+  return rounds[0].map((figures, i) =>
+    Object.fromEntries(Object.keys(figures).map((key) => [key, median(rounds.map((round) => round[i][key]))])));
+}
+
+const row = (...cells) => console.log(`| ${cells.join(' | ')} |`);
+const seconds = (value) => `${value.toFixed(value < 0.1 ? 3 : 2)} s`;
+const mebibytes = (kibibytes) => `${Math.round(kibibytes / 1024)} MiB`;
+const against = (ratio, unit, goal) => `${ratio.toFixed(2)}${unit}${ratio > goal ? ' **missed**' : ''}`;
+
+function heavyModel() {
+  const [plain, textured] = [models.torus(folder, 1e6), models.texturedTorus(folder, 1e6)];
+  const [floor, convertTextured, convert, loadSkp, load, simplify] = measure([
+    () => run(floorProgram, plain),
+    () => job('convert', textured, output),
+    () => job('convert', plain, output),
+    () => job('load', output, '-'),
+    () => job('load', plain),
+    () => job('simplify', plain),
+  ]);
+
+  const time = (value, goal) => [`${seconds(value)}, ${against(value / floor.process, ' F', goal)}`, `${goal} F`];
+  const memory = ({ kibibytes }, goal) =>
+    [`${mebibytes(kibibytes)}, ${against(kibibytes / floor.kibibytes, ' F', goal)}`, `${goal} F`];
+
+  row('1,000,000 triangles', 'time', 'goal', 'peak memory', 'goal');
+  row(...Array(5).fill('---'));
+  row('the floor F: a process in which Assimp only reads the OBJ', seconds(floor.process), '', mebibytes(floor.kibibytes), '');
+  row('whole process, OBJ to .skp', ...time(convert.process, 2), ...memory(convert, 1.6));
+  row('the same with a textured material', ...time(convertTextured.process, 2.5), ...memory(convertTextured, 2));
+  row('`LoadModel` of the OBJ', ...time(load.load, 1.3), '', '');
+  row('`LoadModel` of the .skp', ...time(loadSkp.load, 1.5), '', '');
+  for (const level of [0.5, 0.9, 0.99]) row(`\`SimplifyModel\` at ${level}`, ...time(simplify[level], 0.35), '', '');
+  row('the warm-up before it, in the background', seconds(simplify.warmUp), '', '', '');
+}
+
+function growth() {
+  const series = [
+    ['triangles', 100_000, models.torus],
+    ['meshes', 2000, (where, count) => models.pyramids(where, count, count)],
+    ['instances', 2000, (where, count) => models.pyramids(where, count, 1)],
+    ['materials', 200, models.materials],
+    ['corners of one face', 1000, models.star],
+    ['faces around one vertex', 1000, models.cone],
+  ];
+
+  row('load, simplify, convert, load the result', 'time', 'with ten times as many', 'ratio (goal 12)');
+  row(...Array(4).fill('---'));
+  for (const [what, count, write] of series) {
+    const inputs = [write(folder, count), write(folder, 10 * count)];
+    const [few, many] = measure(inputs.map((input) => () => job('everything', input, output))).map((m) => m.everything);
+    row(`${count.toLocaleString('en')} ${what}`, seconds(few), seconds(many), against(many / few, '', 12));
+  }
+}
+
+console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${os.cpus()[0].model}\n`);
+heavyModel();
+console.log();
+growth();
