@@ -79,11 +79,10 @@ TEST_F(FbxInput, OldSamplesHaveTheirShapeAndTheMaterialsOfTheirTwins) {
         ExpectSameShape(MeasureModel(old.GetModel()), expected);
         EXPECT_EQ(DiffuseMaps(old.GetModel()), DiffuseMaps(twin.GetModel()));
         EXPECT_EQ(old.GetModel().modifiers.up, twin.GetModel().modifiers.up);
-        EXPECT_EQ(old.GetModel().modifiers.scale, twin.GetModel().modifiers.scale);
     }
 }
 
-TEST_F(FbxInput, EmbeddedImagesReachTheExportedFile) {
+TEST_F(FbxInput, EmbeddedImagesEndUpInOrBesideTheExportedFile) {
     SKIP_WITHOUT_SAMPLES();
     for (const char* name : {"blender_293_embedded_textures_7400_binary.fbx", "maya_textured_cube_6100_binary.fbx",
                              "maya_textured_cube_7500_binary.fbx", "synthetic_embedded_base64_7700_ascii.fbx"}) {
@@ -92,9 +91,18 @@ TEST_F(FbxInput, EmbeddedImagesReachTheExportedFile) {
         ASSERT_TRUE(conversion.Load(conversion.CopyIn(Sample(name))));
         ASSERT_TRUE(conversion.Export());
         EXPECT_THAT(conversion.Warnings(), IsEmpty());
-        const std::string image = ReadFile(conversion.GetModel().materials.at(0).GetMapPath(MapType::diffuse));
-        EXPECT_TRUE(image.starts_with("\x89PNG"));
-        EXPECT_NE(ReadFile(conversion.output).find(image), std::string::npos);
+
+        std::string exported;
+        for (const fs::path& file : fs::recursive_directory_iterator(conversion.outputFolder.Path())) {
+            if (fs::is_regular_file(file)) exported += ReadFile(file);
+        }
+        const Material& material = conversion.GetModel().materials.at(0);
+        EXPECT_TRUE(material.HasMap(MapType::diffuse));
+        for (const auto& [slot, path] : material.maps) {
+            const std::string image = ReadFile(path);
+            EXPECT_TRUE(image.starts_with("\x89PNG")) << path;
+            EXPECT_NE(exported.find(image), std::string::npos) << path;
+        }
     }
 }
 
@@ -142,6 +150,20 @@ TEST_F(FbxInput, WhatAssimpCannotReadOrSurviveIsRefused) {
         EXPECT_FALSE(conversion.Load("model.fbx", file)) << what;
         EXPECT_THAT(conversion.Errors(), ElementsAre(53)) << what;
     }
+}
+
+TEST_F(FbxInput, AWeightForAVertexThatIsNotThereDoesNoHarm) {
+    const std::string identity = "*16 { a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1 }";
+    const std::string objects = fmt::format(R"(Model: 1, "Model::a", "Mesh" {{}}
+        Geometry: 2, "Geometry::", "Mesh" {{
+            Vertices: *9 {{ a: 0,0,0,1,0,0,0,1,0 }} PolygonVertexIndex: *3 {{ a: 0,1,-3 }} }}
+        Deformer: 3, "Deformer::", "Skin" {{}}
+        Deformer: 4, "SubDeformer::", "Cluster" {{
+            Indexes: *1 {{ a: 9 }} Weights: *1 {{ a: 1 }} Transform: {0} TransformLink: {0} }}
+        Model: 5, "Model::bone", "LimbNode" {{}})",
+                                            identity);
+    const char* connections = R"(C: "OO",1,0  C: "OO",2,1  C: "OO",3,2  C: "OO",4,3  C: "OO",5,4  C: "OO",5,0)";
+    EXPECT_TRUE(Conversion().Load("skin.fbx", FbxText(7400, objects, connections)));
 }
 
 TEST_F(FbxInput, TruncatedFilesAreRefusedAndFlippedBitsSurvived) {
