@@ -87,10 +87,10 @@ void Surface::SplitPoint(uint32_t point) {
         const uint32_t first = rest.front();
         // Past that many sides the point is locked anyway, and each corner may as well be its own vertex.
         const auto searched = vertices.size() - unseamed > searchLimit ? rest.first(1) : rest;
-        const auto others = std::ranges::partition(searched, [&](uint32_t corner) {
+        const auto others = std::partition(searched.begin(), searched.end(), [&](uint32_t corner) {
             return MaterialOf(object, corner) == MaterialOf(object, first) && !ProtectedSeamParts(corner, first);
         });
-        const size_t count = searched.size() - others.size();
+        const size_t count = others - searched.begin();
         if (isSmall && count == all.size()) return;
 
         hasProtectedSeams |= ProtectedSeamParts(first, all.front());

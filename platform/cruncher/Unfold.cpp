@@ -76,7 +76,9 @@ private:
     }
 
     auto EdgesBetween(uint32_t from, uint32_t to) const {
-        return std::ranges::equal_range(edges, std::pair(from, to), {}, &Edge::ends);
+        const std::pair ends(from, to);
+        const auto first = std::ranges::lower_bound(edges, ends, {}, &Edge::ends);
+        return std::span(first, std::ranges::upper_bound(first, edges.end(), ends, {}, &Edge::ends));
     }
 
     /// Swaps the diagonal of two triangles if that makes them flatter, and then gives the other triangle.
