@@ -94,7 +94,7 @@ export interface Options {
   absolutePaths: boolean;
   /** The folder put before map names when `absolutePaths` is off. Default "". */
   relativePathsPrefix: string;
-  /** Put the model's name and "_" before material names. Default true. */
+  /** Put the output file's name and "_" before material names. Default true. */
   prefixMaterials: boolean;
   /** The most that a mesh too fine for SketchUp is enlarged; its group scales it back. Default 100000. */
   maxMeshScaleCorrection: number;

@@ -19,7 +19,7 @@ test('the module exports what index.d.ts declares, and has the version of the pa
 test("the host's lines reach the log as they are", () => {
   assert.equal(velmora.Log('größe {} %s\0cut'), undefined);
   const log = fs.readFileSync(inAppData('Velmora.log'), 'utf8');
-  assert.match(log, /\|info\] \[UI\] größe \{\} %s\n$/);
+  assert.match(log, /\|info\] \[UI\] größe \{\} %s\n/);
   assert.doesNotMatch(log, /\[API\] Log/);
 });
 

@@ -38,7 +38,7 @@ test("the batch's modifiers lie over the preset, and only its automations count"
   const outputs = inFolder('out.skp');
   ok(await batch([table], outputs, { preset, modifiers: { scale: 2, automations: renameAll('own {material name}') } }));
   assert.deepEqual(await measure(outputs[0]), [48, 40, 48]);
-  assert.ok((await materialNames(outputs[0])).includes('table_own Oak'));
+  assert.ok((await materialNames(outputs[0])).includes('out_own Oak'));
 });
 
 test('an unreadable preset or a missing output fails the batch, and the next request works', async () => {
@@ -64,7 +64,7 @@ test('CLIExport takes the same arguments in its own order', async () => {
   const materials = velmora.GetMaterials().materials.map(({ name }) => ({ name: `given ${name}` }));
   ok(await request('CLIExport', [pair(output)], [pair(table)], null, materials, { scale: 2 }, false, false));
   assert.deepEqual(await measure(output), [48, 48, 40]);
-  assert.ok((await materialNames(output)).includes('table_given Oak'));
+  assert.ok((await materialNames(output)).includes('out_given Oak'));
 });
 
 test('the example converts with paths relative to any folder, and says in words what failed', async () => {
@@ -74,7 +74,7 @@ test('the example converts with paths relative to any folder, and says in words 
 
   const done = convert(path.relative(folder, table), 'out.skp', 'preset.json');
   assert.deepEqual([done.status, done.stderr], [0, '']);
-  assert.ok((await materialNames(path.join(folder, 'out.skp'))).includes('table_Oak!'));
+  assert.ok((await materialNames(path.join(folder, 'out.skp'))).includes('out_Oak!'));
 
   const failed = convert('missing.obj', 'other.skp');
   assert.equal(failed.status, 1);

@@ -30,7 +30,7 @@ test('the process ends cleanly however it ends, and leaves no temporary file', a
   for (const model of [heavy, textured]) {
     for (const ending of ['return', 'throw', 'exit', 'exit while exporting', 'exit while loading']) {
       const TMPDIR = newFolder();
-      const { status, signal, stdout } = runHost(host, [model, path.join(folder, 'out.skp'), ending], { TMPDIR });
+      const { status, signal, stdout } = runHost(host, [model, path.join(newFolder(), 'out.skp'), ending], { TMPDIR });
       assert.deepEqual({ status, signal, stdout, left: fs.readdirSync(TMPDIR) },
         { status: ending === 'throw' ? 1 : 7, signal: null, stdout: `true ${model === textured}\n`, left: [] },
         `${ending} with ${path.basename(model)}`);
