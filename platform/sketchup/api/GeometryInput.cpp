@@ -46,12 +46,21 @@ T& At(std::vector<T>& items, size_t index) {
     return items[index];
 }
 
+/// A closed mesh has two triangles for each vertex. Room that stays untouched costs nothing, but growing does.
+void ReserveForMesh(GeometryInput& input) {
+    constexpr size_t boldestGuess = 10'000'000;
+    const size_t triangles = std::min(2 * input.vertices.size(), boldestGuess);
+    ReserveMore(input.faces, triangles);
+    ReserveMore(input.corners, 3 * triangles);
+    ReserveMore(input.uvs, 3 * triangles);
+}
+
 GeometryInput::Run UseUp(GeometryInput& input, SULoopInputRef* loop) {
     const LoopInput& corners = ResolveLoop(In(loop));
     const GeometryInput::Run run{NextIndex(input.corners), IndexIn(corners.size())};
     for (const LoopCorner& corner : corners)
-        input.corners.push_back({corner.vertex, input.materials.IndexOf(corner.material),
-                                 input.layers.IndexOf(corner.layer), corner.flags});
+        Append(input.corners, {corner.vertex, input.materials.IndexOf(corner.material),
+                               input.layers.IndexOf(corner.layer), corner.flags});
     Recycle(loop);
     return run;
 }
@@ -74,6 +83,7 @@ GeometryInput::Side MakeSide(GeometryInput& input, const SUMaterialInput& given,
         return {material, other.uvs};
 
     const GeometryInput::Run run{NextIndex(input.uvs), static_cast<Index>(uvs.size())};
+    ReserveMore(input.uvs, uvs.size());
     input.uvs.insert(input.uvs.end(), uvs.begin(), uvs.end());
     return {material, run};
 }
@@ -126,22 +136,22 @@ SUResult SUGeometryInputRelease(SUGeometryInputRef* input) {
 
 SUResult SUGeometryInputSetVertices(SUGeometryInputRef input, size_t count, const SUPoint3D points[]) {
     return Call([&] {
-        std::vector<double3>& vertices = ResolveInput(input).vertices;
+        GeometryInput& target = ResolveInput(input);
         const std::span given = In(count, points);
-        vertices.resize(IndexIn(count));
-        std::ranges::transform(given, vertices.begin(), double3::From<SUPoint3D>);
+        target.vertices = MakePool<double3>(IndexIn(count));
+        std::ranges::transform(given, target.vertices.begin(), double3::From<SUPoint3D>);
+        ReserveForMesh(target);
     });
 }
 
 SUResult SUGeometryInputAddVertex(SUGeometryInputRef input, const SUPoint3D* point) {
-    return Call([&] { ResolveInput(input).vertices.push_back(double3::From(In(point))); });
+    return Call([&] { Append(ResolveInput(input).vertices, double3::From(In(point))); });
 }
 
 SUResult SUGeometryInputAddEdge(SUGeometryInputRef input, size_t start, size_t end, size_t* index) {
     return Call([&] {
-        auto& edges = ResolveInput(input).edges;
-        edges.push_back({{IndexIn(start)}, IndexIn(end)});
-        if (index) *index = edges.size() - 1;
+        const Index added = Append(ResolveInput(input).edges, {{IndexIn(start)}, IndexIn(end)});
+        if (index) *index = added;
     });
 }
 
@@ -169,8 +179,8 @@ SUResult SUGeometryInputEdgeSetLayer(SUGeometryInputRef input, size_t edge, SULa
 SUResult SUGeometryInputAddFace(SUGeometryInputRef input, SULoopInputRef* outerLoop, size_t* index) {
     return Call([&] {
         GeometryInput& target = ResolveInput(input);
-        target.faces.push_back({UseUp(target, outerLoop)});
-        if (index) *index = target.faces.size() - 1;
+        const Index added = Append(target.faces, {UseUp(target, outerLoop)});
+        if (index) *index = added;
     });
 }
 

@@ -123,7 +123,7 @@ public:
     Filler(Geometry& geometry, const GeometryInput& input, double reach)
         : geometry(geometry), input(input), welder(geometry.welder.Get([&] { return Welder(geometry); })) {
         Reserve();
-        welded.reserve(input.vertices.size());
+        ReserveMore(welded, input.vertices.size());
         for (const double3& point : input.vertices)
             welded.push_back(point.IsFinite() ? welder.VertexAt(geometry, point, reach) : none);
         for (const auto& material : input.materials.Items())
@@ -190,13 +190,11 @@ private:
 
         const Index added = geometry.AddFace(face);
         AddLoop(outline, false);
-        bool flat = LieIn(rings.PointsOf(outline), face.plane);
-        for (const Rings::Ring& hole : rings.All()) {
-            if (hole.outline != outlineIndex) continue;
-            AddLoop(hole, hole.plane.normal.Dot(face.plane.normal) > 0);
-            flat &= LieIn(rings.PointsOf(hole), face.plane);
-        }
-        if (!flat) SplitIntoTriangles(geometry, added);
+        for (const Rings::Ring& hole : rings.All())
+            if (hole.outline == outlineIndex) AddLoop(hole, hole.plane.normal.Dot(face.plane.normal) > 0);
+
+        shape.Load(geometry, geometry.faces[added]);
+        if (!shape.Fits(face.plane)) SplitIntoTriangles(geometry, added);
     }
 
     Side MakeSide(const GeometryInput::Side& given, const Rings::Ring& outline) {
@@ -245,6 +243,7 @@ private:
 
     // Reused from face to face.
     Rings rings;
+    FaceShape shape;
     std::vector<Corner> loop;
     std::vector<DirectedEdge> uses;
 };

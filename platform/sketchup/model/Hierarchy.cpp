@@ -66,7 +66,7 @@ std::vector<double3> VerticesInUse(const Geometry& geometry) {
         if (!edge.erased) inUse[edge.start] = inUse[edge.end] = true;
 
     std::vector<double3> points;
-    points.reserve(inUse.size());
+    ReserveMore(points, inUse.size());
     for (size_t i = 0; i < inUse.size(); ++i)
         if (inUse[i]) points.push_back(geometry.vertices[i]);
     return points;

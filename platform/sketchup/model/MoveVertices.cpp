@@ -54,8 +54,10 @@ public:
                 std::ranges::count_if(uses, [&](const EdgeUse& use) { return moved[geometry.StartOf(use)]; });
             if (face.erased || movedCorners == 0) continue;
 
+            const bool whole = movedCorners == std::ssize(uses);
+            if (whole && mirrors) ReverseLoops(face);
             shape.Load(geometry, face);
-            if (movedCorners == std::ssize(uses))
+            if (whole)
                 MoveWhole(face);
             else if (const auto plane = PlaneOf(shape.Outline()))
                 face.plane = *plane;
@@ -63,7 +65,7 @@ public:
                 geometry.EraseFace(i);
 
             // Enlarging can also bend a face, by making much of a flaw that was too small to count.
-            if (!face.erased && !LieIn(shape.Corners(), face.plane)) bent.push_back(i);
+            if (!face.erased && !shape.Fits(face.plane)) bent.push_back(i);
         }
         if (mirrors) geometry.RelinkUses();
         for (const Index face : bent) SplitIntoTriangles(geometry, face);
@@ -91,7 +93,6 @@ private:
             face.back.placement = face.front.placement;
         else
             MoveSide(face.back, before, face.plane.normal);
-        if (mirrors) ReverseLoops(face);
     }
 
     bool HasMapping(const Side& side) const { return side.placement != none || geometry.TextureOf(side); }

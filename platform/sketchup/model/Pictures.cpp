@@ -42,6 +42,10 @@ struct Measurements {
 Measurements Measure(const Bitmap& bitmap) {
     OIIO::Filesystem::IOMemReader memory(const_cast<char*>(bitmap.bytes.data()), bitmap.bytes.size());
     const bool isPng = bitmap.format == Bitmap::Format::Png;
+
+    // The decoder would notice too, but it leaks a little when it gives up halfway.
+    if (isPng && bitmap.bytes.rfind("IEND") == std::string::npos) throw ImageError("the image is cut short");
+
     const auto reader = OIIO::ImageInput::create(isPng ? "png" : "jpeg");
     if (!reader) throw ImageError(OIIO::geterror());
 

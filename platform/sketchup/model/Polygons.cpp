@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ranges>
 
 #include "platform/sketchup/model/Welder.h"
 
@@ -14,6 +15,11 @@ constexpr double flatness = 5 * Welder::tolerance;
 
 /// In a loop thinner than this share of its length, rounding decides where the normal points.
 constexpr double thinnest = 1e-9;
+
+bool LieIn(std::span<const double3> points, const Plane& plane) {
+    return std::ranges::all_of(
+        points, [&](const double3& point) { return std::abs(plane.normal.Dot(point) + plane.offset) <= flatness; });
+}
 
 /// Gives a triangle's side the texture coordinates that the side of the whole face had at its corners.
 Side CarrySide(Geometry& geometry, const Face& whole, const Side& side, const std::array<double3, 3>& corners,
@@ -78,11 +84,6 @@ Plane PlaneThrough(std::span<const double3> points, const double3& normal) {
     return {normal, -normal.Dot(points[0]) - sum / static_cast<double>(points.size())};
 }
 
-bool LieIn(std::span<const double3> points, const Plane& plane) {
-    return std::ranges::all_of(
-        points, [&](const double3& point) { return std::abs(plane.normal.Dot(point) + plane.offset) <= flatness; });
-}
-
 bool Encloses(std::span<const double3> loop, const double3& normal, const double3& point) {
     const FaceFrame frame(normal);
     bool inside = false;
@@ -102,6 +103,16 @@ void FaceShape::Load(const Geometry& geometry, const Face& face) {
         if (!corners.empty()) holeStarts.push_back(static_cast<uint32_t>(corners.size()));
         for (const EdgeUse& use : geometry.UsesOf(loop)) corners.push_back(geometry.vertices[geometry.StartOf(use)]);
     }
+}
+
+bool FaceShape::Fits(const Plane& plane) const {
+    // A tiny hole can stand on edge without leaving the tolerance of the plane.
+    size_t end = corners.size();
+    for (const uint32_t start : holeStarts | std::views::reverse) {
+        if (AreaVector(Corners().subspan(start, end - start)).Normalized().Dot(plane.normal) > -0.5) return false;
+        end = start;
+    }
+    return LieIn(corners, plane);
 }
 
 std::span<const math::Triangle> FaceShape::Triangulate() {

@@ -16,9 +16,6 @@ std::optional<Plane> PlaneOf(std::span<const double3> loop);
 /// The plane with that normal through the middle of the points.
 Plane PlaneThrough(std::span<const double3> points, const double3& normal);
 
-/// Whether the points are near enough to the plane to be corners of one face.
-bool LieIn(std::span<const double3> points, const Plane& plane);
-
 /// Along the normal of a flat loop, and twice as long as its area.
 double3 AreaVector(std::span<const double3> loop);
 
@@ -35,6 +32,9 @@ public:
     std::span<const double3> Outline() const {
         return Corners().first(holeStarts.empty() ? corners.size() : holeStarts.front());
     }
+
+    /// Whether the corners lie in the plane, and the holes run clockwise in it.
+    bool Fits(const Plane& plane) const;
 
     std::span<const math::Triangle> Triangulate();
 

@@ -39,6 +39,14 @@ void ReserveMore(std::vector<T>& pool, size_t more) {
     pool.swap(larger);
 }
 
+template <typename T>
+std::vector<T> MakePool(size_t size) {
+    std::vector<T> pool;
+    ReserveMore(pool, size);
+    pool.resize(size);
+    return pool;
+}
+
 /// Returns the index that the item gets.
 template <typename T>
 Index Append(std::vector<T>& pool, std::type_identity_t<T> item) {

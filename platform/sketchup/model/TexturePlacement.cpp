@@ -12,6 +12,10 @@ constexpr double horizontalTilt = 1e-3;
 /// How far a placement may miss a pin, in tiles. Above the noise of single precision, and far below a texel.
 constexpr double pinTolerance = 5e-5;
 
+/// On a face that reaches far beyond its pins, a fourth that misses by no more than this was only rounded.
+/// Taken for perspective, the miss would grow to a good part of the texture on the far side.
+constexpr double roundingTolerance = 1e-3;
+
 double3 Homogeneous(const double2& point) {
     return {point.x, point.y, 1};
 }
@@ -66,6 +70,7 @@ public:
         const size_t honoured = CountHonoured(affine);
         if (honoured < 3) return {};
         if (honoured == count) return affine;
+        if (corners.size() > count && CountHonoured(affine, roundingTolerance) == count) return affine;
 
         // The weights that carry the fourth pin along too.
         const double3 a = from.Barycentric(Inches(pins[3]));
@@ -98,13 +103,12 @@ private:
     }
 
     /// How many of the leading pins get their coordinates back: a surer test than any threshold on determinants.
-    size_t CountHonoured(const TexturePlacement& placement) const {
+    size_t CountHonoured(const TexturePlacement& placement, double tolerance = pinTolerance) const {
         if (!placement.matrix.IsFinite() || !std::isnormal(placement.matrix.Determinant())) return 0;
         const TextureMapping mapping(placement, normal, tile);
         const auto honoured = [&](const Pin& pin) {
             const double3 stq = mapping.At(pin.point);
-            return std::abs(stq.x / stq.z - pin.uv.x) < pinTolerance &&
-                   std::abs(stq.y / stq.z - pin.uv.y) < pinTolerance;
+            return std::abs(stq.x / stq.z - pin.uv.x) < tolerance && std::abs(stq.y / stq.z - pin.uv.y) < tolerance;
         };
         return std::find_if_not(pins.begin(), pins.begin() + count, honoured) - pins.begin();
     }

@@ -17,7 +17,7 @@ constexpr double backToBack = -0.999;
 /// Disjoint sets of corners, in which a parent never comes after its child.
 class Fans {
 public:
-    explicit Fans(size_t corners) : parents(corners) { std::iota(parents.begin(), parents.end(), 0); }
+    explicit Fans(size_t corners) : parents(MakePool<Index>(corners)) { std::iota(parents.begin(), parents.end(), 0); }
 
     void Join(Index a, Index b) {
         a = Root(a);
@@ -87,7 +87,7 @@ double InteriorAngle(const double3& in, const double3& out, const double3& norma
 VertexNormals::VertexNormals(const Geometry& geometry) {
     if (std::ranges::none_of(geometry.edges, ShadesSmoothly)) return;
     fans = FindFans(geometry);
-    normals.resize(std::ranges::max(fans) + 1);
+    normals = MakePool<double3>(std::ranges::max(fans) + 1);
 
     // Weighted by angle, a normal does not depend on how the surface round it is cut into faces.
     const auto along = [&](const EdgeUse& use) {

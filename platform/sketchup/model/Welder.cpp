@@ -40,7 +40,7 @@ uint32_t EdgeHash(Index a, Index b) {
 void IndexTable::Reserve(size_t more) {
     const size_t needed = (count + more) * 4 / 3 + 1;
     if (needed <= slots.size()) return;
-    for (const Slot slot : std::exchange(slots, std::vector<Slot>(std::bit_ceil(needed))))
+    for (const Slot slot : std::exchange(slots, MakePool<Slot>(std::bit_ceil(needed))))
         if (slot.index != none) Place(slot);
 }
 
@@ -79,8 +79,7 @@ Index Welder::VertexAt(Geometry& geometry, const double3& point, double reach) {
         if (const Index found = vertices.Find(CellHash(cell), isNear); found != none) return found;
     }
 
-    const Index added = NextIndex(geometry.vertices);
-    geometry.vertices.push_back(point);
+    const Index added = Append(geometry.vertices, point);
     vertices.Insert(CellHash(CellOf(point)), added);
     return added;
 }
@@ -92,8 +91,7 @@ DirectedEdge Welder::EdgeBetween(Geometry& geometry, Index from, Index to) {
         return !edge.erased && std::minmax(edge.start, edge.end) == std::minmax(from, to);
     });
     if (index == none) {
-        index = NextIndex(geometry.edges);
-        geometry.edges.push_back({from, to});
+        index = Append(geometry.edges, {from, to});
         edges.Insert(hash, index);
     }
     return {index, geometry.edges[index].start != from};

@@ -75,6 +75,16 @@ TEST_F(FillTest, MakesSoundFacesOfWhateverLoopsItIsGiven) {
     Reload();
 }
 
+TEST_F(FillTest, ATinyHoleThatStandsOnEdgeLeavesNoFaultyLoop) {
+    Fill(root, {{Square(2), {{{1, 1, 0}, {1.002, 1, 0}, {1, 1, 0.002}}}}});
+    double area = 0;
+    for (const SUFaceRef face : Faces(root)) {
+        EXPECT_EQ(Get(SUFaceGetNumInnerLoops, face), 0u);
+        area += MeshOf(face).Area();
+    }
+    EXPECT_NEAR(area, 4, 0.01);
+}
+
 TEST_F(FillTest, WeldsWithinAThousandthOfAnInchWhereverTheVerticesLie) {
     // The small steps take the pairs across every wall and corner of any grid that welding may use.
     for (const auto& [gap, edgesEach] : {std::pair{0.00057, 5u}, {0.00059, 6u}}) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "platform/sketchup/api/Handles.h"
 #include "tests/platform/sketchup/api/ApiFixture.h"
@@ -89,6 +90,23 @@ TEST_F(TextureCoordinatesTest, FallBackToFewerCornersAndThenToTheDefaultPlacemen
     for (size_t i = 0; const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectUvs(faces.at(i++), c.outline, c.expected);
+    }
+}
+
+TEST_F(TextureCoordinatesTest, RoundingAtTheFirstCornersOfADiscIsNotTakenForPerspective) {
+    const SUMaterialRef material = AddTexturedMaterial();
+    const auto exact = [](const double3& point) { return double2{point.x / 2 + 0.5, point.y / 2 + 0.5}; };
+    for (int start = 0; start < 20; ++start) {
+        FaceSpec disc{.outline = {}, .material = material};
+        for (int k = 0; k < 48; ++k) {
+            const double angle = start + k * std::numbers::pi / 24;
+            disc.outline.push_back({std::cos(angle), std::sin(angle), 0});
+            const double2 uv = exact(disc.outline.back()) * 1e4;
+            if (k < 4) disc.uvs.push_back({std::round(uv.x) / 1e4, std::round(uv.y) / 1e4});
+        }
+        Fill(root, {disc});
+        const double3 farSide = disc.outline[25];
+        EXPECT_THAT(UvAt(Faces(root).back(), farSide), IsNear(exact(farSide), 0.02)) << start;
     }
 }
 
