@@ -17,7 +17,7 @@ void ArchiveReader::ReadAttributes(Attributes& attributes) {
     const Descent descent(depth);
     ReadEntity();
     for (Pointer item = in.ReadPointer(); item.slot; item = in.ReadPointer()) {
-        Expect(item.id == Class::AttributeNamed || item.id == Class::FaceTextureCoords, "an attribute is none");
+        Expect(item.id == Class::AttributeNamed || item.id == Class::FaceTextureCoords, "an attribute is unknown");
         if (!item.isNew) continue;
         ReadEntity();
         in.Skip(4);
@@ -101,7 +101,7 @@ void ArchiveReader::ReadMaterial(Material& material) {
     material.dictionaries = ReadEntity().dictionaries;
     material.name = in.String();
     if (in.Bool()) material.texture = ReadTexture();
-    in.Skip(1);
+    in.Skip(1);  // Whether it is internal, which its users tell as well.
     material.color = in.Read<Color>();
     in.SkipString();
     material.type = ToMaterialType(in.U32());
@@ -156,7 +156,7 @@ Index ArchiveReader::ReadEdge() {
     const Index start = IndexOf(ReadObject(Class::Vertex));
     const Index end = IndexOf(ReadObject(Class::Vertex));
     const Pointer curve = in.ReadPointer();
-    Expect(!curve.slot || curve.id == Class::Curve || curve.id == Class::ArcCurve, "an edge's curve is none");
+    Expect(!curve.slot || curve.id == Class::Curve || curve.id == Class::ArcCurve, "an edge lies on no curve");
     return draft.AddEdge(start, end, curve.slot ? IndexOf(Follow(curve)) : none, drawing, std::move(attributes));
 }
 

@@ -83,8 +83,8 @@ double ToOpacity(double transparency) {
 }
 
 Material::Type ToMaterialType(uint64_t number) {
-    Expect(number <= static_cast<uint64_t>(Material::Type::ColorizedTexture), "a material is of an unknown type");
-    return static_cast<Material::Type>(number);
+    const bool known = number <= static_cast<uint64_t>(Material::Type::ColorizedTexture);
+    return known ? static_cast<Material::Type>(number) : Material::Type::Colored;
 }
 
 Definition::Kind ToDefinitionKind(uint64_t number) {

@@ -21,7 +21,9 @@ constexpr std::pair<uint16_t, Uncarried> uncarriedPools[] = {
 template <typename T>
 class IdTable {
 public:
-    void Add(const Record& entity, T item) { items.emplace_back(entity[Tag::id].Integer(), std::move(item)); }
+    void Add(const Record& entity, T item) {
+        if (const Record id = entity[Tag::id]; !id.IsEmpty()) items.emplace_back(id.Integer(), std::move(item));
+    }
 
     void Sort() {
         std::ranges::sort(items, {}, &Item::first);
