@@ -1,11 +1,12 @@
 #include "VelmoraCore/export/VrmeshExporter.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <assimp/Exporter.hpp>
+#include <assimp/cexport.h>
 #include <boost/filesystem/operations.hpp>
 
 #include "VelmoraCore/export/ChildProcess.h"
@@ -42,7 +43,19 @@ void CopyFile(const fs::path& source, const fs::path& target) {
     BrennickUtil::WriteFileAtomically(target, BrennickUtil::ReadFile(source));
 }
 
+std::unique_ptr<aiScene> WithDefaultMaterial(const aiScene& scene) {
+    aiScene* created = nullptr;
+    aiCopyScene(&scene, &created);
+    std::unique_ptr<aiScene> copy(created);
+    copy->mMaterials = new aiMaterial* [1] { new aiMaterial };
+    copy->mNumMaterials = 1;
+    return copy;
+}
+
 bool WriteObj(const aiScene& scene, const fs::path& obj) {
+    // An unpainted .skp file has no material, and Assimp's writer crashes without one.
+    if (scene.mNumMaterials == 0) return WriteObj(*WithDefaultMaterial(scene), obj);
+
     Logger::Get()->info("Exporting aiScene to .obj...");
     Assimp::Exporter exporter;
     exporter.SetIOHandler(new UnicodeIOSystem);
