@@ -21,11 +21,17 @@ std::string OutputOf(const std::string& command) {
     return output;
 }
 
+/// Empty when it is not at hand.
+fs::path FindTool() {
+    const fs::path tool = SamplesDir() / ".." / "tools" / "skpcheck";
+    return !SamplesDir().empty() && fs::exists(tool) ? tool : fs::path();
+}
+
 }  // namespace
 
 std::optional<SkpReport> SkpCheck(const fs::path& file) {
-    const fs::path tool = SamplesDir() / ".." / "tools" / "skpcheck";
-    if (SamplesDir().empty() || !fs::exists(tool)) return std::nullopt;
+    const fs::path tool = FindTool();
+    if (tool.empty()) return std::nullopt;
 
     // The tool prints the path, then its findings as JSON.
     const std::string output = OutputOf(Quoted(tool) + " " + Quoted(file) + " 2>&1");
@@ -49,6 +55,13 @@ std::optional<SkpReport> SkpCheck(const fs::path& file) {
 void ExpectNoSkpFaults(const fs::path& file) {
     if (const auto report = SkpCheck(file)) {
         EXPECT_THAT(report->faults, testing::IsEmpty()) << file;
+    }
+}
+
+void ExpectNoSkpFaultsIn(const fs::path& folder) {
+    if (const fs::path tool = FindTool(); !tool.empty()) {
+        const std::string command = Quoted(tool) + " " + Quoted(folder) + "/*.skp 2>&1 && echo passed";
+        EXPECT_THAT(OutputOf(command), testing::EndsWith("\npassed\n"));
     }
 }
 

@@ -26,4 +26,7 @@ std::optional<SkpReport> SkpCheck(const boost::filesystem::path& file);
 /// Fails the test when that reader is at hand and finds a fault.
 void ExpectNoSkpFaults(const boost::filesystem::path& file);
 
+/// The same for every .skp file in a folder, in one run of the reader, which is slow to start.
+void ExpectNoSkpFaultsIn(const boost::filesystem::path& folder);
+
 }  // namespace Testing

@@ -90,17 +90,20 @@ TEST_F(Proxy, EachProxyGoesWithEachPlaceholderFromEitherInput) {
     constexpr Proxies combinations[] = {
         {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
 
+    const TemporaryFolder results;
     for (const bool fromSkp : {false, true}) {
         ASSERT_TRUE(Load(folder / (fromSkp ? "ring.skp" : "ring.obj")));
         for (const auto& row : placeholders) {
             for (const Proxies& proxies : combinations) {
-                SCOPED_TRACE(fmt::format("{} from {}, Enscape {}, Thea {}, V-Ray {}", ProxyPlaceholderToName(row.kind),
-                                         fromSkp ? ".skp" : ".obj", proxies.enscape, proxies.thea, proxies.vray));
+                const std::string name =
+                    fmt::format("{} from {}, Enscape {}, Thea {}, V-Ray {}", ProxyPlaceholderToName(row.kind),
+                                fromSkp ? ".skp" : ".obj", proxies.enscape, proxies.thea, proxies.vray);
+                SCOPED_TRACE(name);
                 Request(proxies, row.kind);
                 modifiers.simplificationLevel = row.kind == SimplifiedGeometry ? 0.5f : 0;
                 const auto model = Convert();
                 EXPECT_THAT(Errors(), IsEmpty());
-                ExpectNoSkpFaults(output);
+                fs::rename(output, results / (name + ".skp"));
 
                 const std::string content = fromSkp ? row.fromSkp : row.fromObj;
                 EXPECT_THAT(Outline(model->root),
@@ -109,6 +112,7 @@ TEST_F(Proxy, EachProxyGoesWithEachPlaceholderFromEitherInput) {
             }
         }
     }
+    ExpectNoSkpFaultsIn(results.Path());
 }
 
 TEST_F(Proxy, TheEnscapeCompanionHoldsTheFullGeometryWhereTheBoxStands) {
