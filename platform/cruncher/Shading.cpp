@@ -24,6 +24,7 @@ struct Group {
     float3 first;
     double3 sum{};
     bool isFlat = true;
+    bool followsFaces = true;  ///< Specified normals need not: those of foliage often all point up.
 };
 
 class Shader {
@@ -45,11 +46,11 @@ public:
             shading.ofCorner[corner] = specified ? GroupBySpecified(corner) : GroupByCrease(corner);
         }
 
-        // Away from creases, what looks flat may be a very gentle curve.
-        const bool mayBeFaceted = specified || groups.size() > 1;
         indices.clear();
         for (const Group& group : groups) {
-            indices.push_back(group.isFlat && mayBeFaceted ? Shading::faceted : AddNormal(group));
+            // Away from creases, what looks flat may be a very gentle curve, unless specified normals vouch for it.
+            const bool isFaceted = group.isFlat && (groups.size() > 1 || (specified && group.followsFaces));
+            indices.push_back(isFaceted ? Shading::faceted : AddNormal(group));
         }
         for (const uint32_t corner : corners) shading.ofCorner[corner] = indices[shading.ofCorner[corner]];
     }
@@ -77,8 +78,8 @@ private:
         const size_t index =
             FindRecent(groups, [&](const Group& group) { return group.first.Dot(normal) >= minCosine; });
         if (index == groups.size()) groups.push_back({normal});
-        groups[index].isFlat &=
-            !isUsable || (std::ranges::all_of(CornersOf(corner / 3), isGiven) && normal.Dot(facet) >= minCosine);
+        groups[index].isFlat &= !isUsable || std::ranges::all_of(CornersOf(corner / 3), isGiven);
+        groups[index].followsFaces &= normal.Dot(facet) >= minCosine;
         return static_cast<uint32_t>(index);
     }
 

@@ -107,14 +107,14 @@ TEST(Simplification, ReducesSketchUpInputWithItsTextureAndSmoothness) {
         SCOPED_TRACE(material);
         conversion.session.modifiers.simplificationLevel = 0.f;
         const std::string preamble = "mtllib torus.mtl\nusemtl " + material + "\n";
-        ASSERT_TRUE(conversion.Load(Torus(20'000).WriteObj(conversion.folder / "torus.obj", preamble)));
+        ASSERT_TRUE(conversion.Load(Torus(3200).WriteObj(conversion.folder / "torus.obj", preamble)));
         const Measures full = conversion.ExportAndMeasure();
 
         ASSERT_TRUE(conversion.Load(conversion.CopyIn(conversion.output)));
-        conversion.session.modifiers.simplificationLevel = 0.9f;
+        conversion.session.modifiers.simplificationLevel = 0.5f;
         conversion.session.modifiers.simplificationPreserveUvs = true;
         const Measures saved = conversion.ExportAndMeasure();
-        EXPECT_NEAR(saved.faces, 2000, 40);
+        EXPECT_NEAR(saved.faces, 1600, 32);
         EXPECT_EQ(saved.softEdges, saved.edges);
         ExpectSameShape(saved, full, 0.02);
 
@@ -188,7 +188,7 @@ TEST(Simplification, HandlesSketchUpSamples) {
         Conversion conversion;
         ASSERT_TRUE(conversion.Load(SamplesDir() / "skp" / (std::string(name) + ".skp")));
         for (const bool preserve : {false, true}) ExpectMeshesPairUp(conversion, preserve);
-        conversion.session.modifiers.simplificationLevel = 0.5f;
+        conversion.session.modifiers.simplificationLevel = 0.9f;
         conversion.ExportAndMeasure();
     }
 }

@@ -243,17 +243,19 @@ TEST_F(SceneOptimizer, KeepsABoxCrispWithTheCoordinatesOfEachSide) {
 
 TEST_F(SceneOptimizer, ShadesACurveSmoothlyUnlessItsNormalsSayOtherwise) {
     const Soup bare = TorusSoup(20'000);
-    Soup faceted = bare, upright = bare;
+    Soup faceted = bare, upright = bare, careless = bare;
     for (size_t i = 0; i < bare.points.size(); i += 3) {
         const float3 normal = AreaVector({bare.points[i], bare.points[i + 1], bare.points[i + 2]}).Normalized();
         faceted.normals.insert(faceted.normals.end(), 3, normal);
+        careless.normals.insert(careless.normals.end(), 3, i % 2 ? x : y);
     }
     for (const float3& point : bare.points) upright.normals.push_back((z + point / 500).Normalized());
-    Prepare({bare, faceted, upright}, OPTIMIZE_PROTECT_NORMALS);
+    Prepare({bare, faceted, upright, careless}, OPTIMIZE_PROTECT_NORMALS);
 
     EXPECT_LT(FacetedShare(At(0.02, 0)), 0.01);
     EXPECT_EQ(FacetedShare(At(0.02, 1)), 1);
     EXPECT_NEAR(At(0.02, 1).GetFaceNbr(), 400, 8) << "facets are no seams";
+    EXPECT_NEAR(At(0.02, 3).GetFaceNbr(), 400, 8) << "not even with wrong normals";
     const C3DGeomObject object = At(0.02, 2);
     for (size_t i = 0; i < object.GetFaceNbr(); ++i) {
         const float3 expected = (z + PointsOf(object, i)[0] / 500).Normalized();
