@@ -120,6 +120,14 @@ Indices Surface::Triangles() const {
     return indices;
 }
 
+bool Surface::Smears(uint32_t a, uint32_t b, uint32_t c) const {
+    if (!seams.protectUvs || !object.GetUVWChannel()) return false;
+    constexpr float minAspect = 1e-3f;
+    const auto at = [&](uint32_t vertex) { return ValueOf(*object.GetUVWChannel(), vertices[vertex].corners.front()); };
+    const math::float3 ab = at(b) - at(a), ac = at(c) - at(a);
+    return ab.Cross(ac).Length() < minAspect * std::max(ab.LengthSq(), ac.LengthSq());
+}
+
 Corners Surface::NearestCorners(std::span<const uint32_t, 3> triangle) const {
     Corners nearest;
     for (size_t k = 0; k < 3; ++k) {

@@ -36,6 +36,9 @@ public:
     /// The vertex that stands for the whole point, across all seams.
     uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }
 
+    /// Whether a triangle's protected texture coordinates lie on a line, which smears the texture.
+    bool Smears(uint32_t a, uint32_t b, uint32_t c) const;
+
     /// For each vertex of a triangle, the corner whose face lay where the triangle now does.
     Corners NearestCorners(std::span<const uint32_t, 3> triangle) const;
 

@@ -13,6 +13,9 @@ constexpr double minCosine = 0.5;
 /// It has no area when its height is less than this share of its length.
 constexpr double minAspect = 1e-6;
 
+/// How much flatness, as a cosine, may be given up to mend a smeared texture.
+constexpr double smearAllowance = 0.2;
+
 /// Folds next to each other are mended in turn.
 constexpr int maxRounds = 8;
 
@@ -47,6 +50,8 @@ private:
 
     bool IsFolded(uint32_t triangle) const {
         const uint32_t a = indices[3 * triangle], b = indices[3 * triangle + 1], c = indices[3 * triangle + 2];
+        if (surface.Smears(a, b, c)) return true;
+
         const double3 normal = NormalOf(a, b, c);
         const double area = normal.Length();
         if (area <= minAspect * std::max((At(b) - At(a)).LengthSq(), (At(c) - At(a)).LengthSq())) return true;
@@ -91,7 +96,8 @@ private:
         if (surface.Unseamed(c) == surface.Unseamed(d) || !EdgesBetween(c, d).empty()) return std::nullopt;
 
         const auto flatness = [](const double3& p, const double3& q) { return p.Normalized().Dot(q.Normalized()); };
-        const double before = flatness(NormalOf(a, b, c), NormalOf(b, a, d));
+        const bool mendsSmear = surface.Smears(a, b, c) && !surface.Smears(a, d, c) && !surface.Smears(b, c, d);
+        const double before = flatness(NormalOf(a, b, c), NormalOf(b, a, d)) - (mendsSmear ? smearAllowance : 0);
         if (flatness(NormalOf(a, d, c), NormalOf(b, c, d)) <= before) return std::nullopt;
 
         indices[NextCorner(corner)] = d;
