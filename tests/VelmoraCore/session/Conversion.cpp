@@ -15,22 +15,30 @@ namespace {
 using math::double3;
 using Matrix = aiMatrix4x4t<double>;
 
-void AddTriangle(Measures& measures, const Matrix& world, std::array<double3, 3> corners) {
+/// Encloses the corners in the bounds. The result lies along the normal and is as long as the area.
+double3 AreaVector(Measures& measures, const Matrix& world, std::array<double3, 3> corners) {
     for (double3& corner : corners) {
         corner = double3::From(world * aiVector3t<double>(corner.x, corner.y, corner.z));
         measures.min = measures.min.Min(corner);
         measures.max = measures.max.Max(corner);
     }
-    measures.area += (corners[1] - corners[0]).Cross(corners[2] - corners[0]).Length() / 2;
+    return (corners[1] - corners[0]).Cross(corners[2] - corners[0]) / 2;
 }
 
 void AddMesh(Measures& measures, const Matrix& world, const aiMesh& mesh) {
+    const auto areaOf = [&](const aiFace& face, unsigned k) {
+        const auto corner = [&](unsigned i) { return double3::From(mesh.mVertices[face.mIndices[i]]); };
+        return AreaVector(measures, world, {corner(0), corner(k), corner(k + 1)});
+    };
     for (const aiFace& face : Velmora::FacesOf(mesh)) {
+        // The fan misses the bend of a face that is not flat, and the triangles the laps of one that overlaps itself.
+        double3 fan;
+        for (unsigned k = 1; k + 1 < face.mNumIndices; ++k) fan += areaOf(face, k);
+        double triangles = 0;
+        for (const aiFace& triangle : Velmora::Utils::triangulateAiFace(&mesh, face))
+            triangles += areaOf(triangle, 1).Length();
+        measures.area += std::max(fan.Length(), triangles);
         ++measures.faces;
-        for (const aiFace& triangle : Velmora::Utils::triangulateAiFace(&mesh, face)) {
-            const auto corner = [&](int k) { return double3::From(mesh.mVertices[triangle.mIndices[k]]); };
-            AddTriangle(measures, world, {corner(0), corner(1), corner(2)});
-        }
     }
 }
 
@@ -59,8 +67,9 @@ void AddFace(Measures& measures, const Matrix& world, SUFaceRef face) {
 
     ++measures.faces;
     const auto corner = [&](size_t k) { return double3::From(points.at(indices[k])); };
-    for (size_t k = 0; k < indices.size(); k += 3)
-        AddTriangle(measures, world, {corner(k), corner(k + 1), corner(k + 2)});
+    for (size_t k = 0; k < indices.size(); k += 3) {
+        measures.area += AreaVector(measures, world, {corner(k), corner(k + 1), corner(k + 2)}).Length();
+    }
 }
 
 void AddEntities(Measures& measures, const Matrix& world, SUEntitiesRef entities) {

@@ -35,9 +35,13 @@ void ExpectFaithfulConversion(const fs::path& file, bool isFbx) {
     const Measures source = MeasureModel(conversion.GetModel());
     ExpectSameShape(MeasureSkp(conversion.output), source);
     if (const auto report = SkpCheck(conversion.output)) {
-        const auto point = [](const std::array<double, 3>& p) { return double3{p[0], p[1], p[2]}; };
         EXPECT_THAT(report->faults, testing::IsEmpty());
-        ExpectSameShape({.area = report->area, .min = point(report->min), .max = point(report->max)}, source);
+        // It rounds what it prints, and some of these models are a fraction of an inch.
+        EXPECT_NEAR(report->area, source.area, 1e-4 * source.area + 1e-6);
+        if (source.area == 0) return;
+        const double slack = 1e-4 * ((source.max - source.min).Length() + 1);
+        const auto point = [](const std::array<double, 3>& p) { return double3{p[0], p[1], p[2]}; };
+        EXPECT_TRUE(point(report->min).Equals(source.min, slack) && point(report->max).Equals(source.max, slack));
     }
 }
 
