@@ -10,6 +10,7 @@
 #include "VelmoraCore/export/SceneConversion.h"
 #include "VelmoraCore/materials/MapCopies.h"
 #include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/skp/Queries.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "apputil/Logger.h"
 
@@ -83,6 +84,15 @@ Failure OverwriteMaterials(SUModelRef model, const ExportRequest& request) {
     return std::nullopt;
 }
 
+/// The components go too: unused, they would still weigh on the file that a placeholder is meant to keep light.
+bool ClearModel(SUModelRef model, SUEntitiesRef root) {
+    if (!Check(SUEntitiesClear(root), "cannot clear entities")) return false;
+    auto components = SkpUtil::GetComponentDefinitions(model);
+    Check(SUModelRemoveComponentDefinitions(model, components.size(), components.data()),
+          "cannot remove component definitions");
+    return true;
+}
+
 /// The steps that follow the materials for either input. Gives the collection for the model's geometry, or an invalid
 /// one after a failure.
 SUEntitiesRef Furnish(SUModelRef model, const ProxySource& source, const ExportRequest& request, ErrorQueue& errors) {
@@ -93,7 +103,7 @@ SUEntitiesRef Furnish(SUModelRef model, const ProxySource& source, const ExportR
     SUEntitiesRef root;
     if (!Check(SUModelGetEntities(model, &root), "cannot get model entities")) return {};
     if (!request.modifiers.WantsProxy()) return root;
-    if (PlaceholderIsOutline(request.modifiers) && !Check(SUEntitiesClear(root), "cannot clear entities")) return {};
+    if (PlaceholderIsOutline(request.modifiers) && !ClearModel(model, root)) return {};
     return AddProxies(model, root, source, request, errors);
 }
 

@@ -46,13 +46,13 @@ fs::path MeshFile(const fs::path& meshFolder, unsigned index) {
     return meshFolder / fmt::format("{}.mesh.thea", index);
 }
 
-bool MaterialsToThea(XMLElement& sceneObject, const ExportRequest& request) {
+bool MaterialsToThea(XMLElement& sceneObject, const std::vector<Material>& materials, const ExportRequest& request) {
     XMLDocument pattern;
     TheaTemplates::Get(pattern, "Appearance");
     const XMLElement* object = pattern.FirstChildElement("Object");
     if (!object) return Fail("No Thea Appearance template available, cannot set Appearance attribute");
 
-    for (const Material& material : request.materials) {
+    for (const Material& material : materials) {
         XMLDocument description;
         material.toTheaXML(description, request.Folder(), request.options);
         if (description.NoChildren()) return Fail("Cannot create Thea XML material");
@@ -115,11 +115,14 @@ bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const Exp
     }
     SetIdentity(*sceneObject, "./Scenes/", request.Stem());
     activeScene->SetAttribute("Value", request.Stem().c_str());
-    if (!MaterialsToThea(*sceneObject, request)) return false;
+
+    // An unpainted .skp file has no material, but every Thea model needs an appearance.
+    const std::vector<Material> materials = request.materials.empty() ? std::vector<Material>(1) : request.materials;
+    if (!MaterialsToThea(*sceneObject, materials, request)) return false;
 
     const fs::path meshFolder = fs::path(xmlPath).replace_extension();
     fs::create_directory(meshFolder);
-    if (!AiNodesToThea(*meshesObject, scene, request.materials, meshFolder)) return false;
+    if (!AiNodesToThea(*meshesObject, scene, materials, meshFolder)) return false;
     try {
         AiMeshesToTheaMeshes(scene, meshFolder);
         WriteXml(doc, xmlPath);

@@ -35,10 +35,13 @@ std::vector<SUMaterialRef> GetMaterials(SUModelRef model) {
                      SUModelGetMaterials, "cannot get model materials");
 }
 
+std::vector<SUComponentDefinitionRef> GetComponentDefinitions(SUModelRef model) {
+    return FetchList(Require, model, SUModelGetNumComponentDefinitions, "cannot get number of component definitions",
+                     SUModelGetComponentDefinitions, "cannot get component definitions");
+}
+
 std::vector<SUComponentDefinitionRef> GetAllDefinitions(SUModelRef model) {
-    auto definitions =
-        FetchList(Require, model, SUModelGetNumComponentDefinitions, "cannot get number of component definitions",
-                  SUModelGetComponentDefinitions, "cannot get component definitions");
+    auto definitions = GetComponentDefinitions(model);
     const auto groups =
         FetchList(Require, model, SUModelGetNumGroupDefinitions, "cannot get number of group definitions",
                   SUModelGetGroupDefinitions, "cannot get group definitions");

@@ -9,6 +9,7 @@
 namespace Velmora::SkpUtil {
 
 std::vector<SUMaterialRef> GetMaterials(SUModelRef model);
+std::vector<SUComponentDefinitionRef> GetComponentDefinitions(SUModelRef model);
 
 /// The definitions of components, then those of groups.
 std::vector<SUComponentDefinitionRef> GetAllDefinitions(SUModelRef model);

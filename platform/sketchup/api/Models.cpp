@@ -140,10 +140,8 @@ SUResult SUModelRemoveComponentDefinitions(SUModelRef model, size_t count, SUCom
             removed.push_back(Resolve(definition).shared_from_this());
             Require(removed.back()->entities.model == &target, SU_ERROR_INVALID_ARGUMENT);
         }
-        for (const auto& definition : removed) {
-            target.Remove(*definition);
-            Loose::Take(definition.get());
-        }
+        target.Remove(removed);
+        for (const auto& definition : removed) Loose::Take(definition.get());
         std::fill_n(definitions, count, SUComponentDefinitionRef{});
     });
 }

@@ -179,21 +179,27 @@ void Model::Add(Definition& definition) {
     }
 }
 
-void Model::Remove(Definition& definition) {
-    if (definition.instanceCount > 0) {
+void Model::Remove(std::span<const std::shared_ptr<Definition>> removed) {
+    const std::unordered_set<std::shared_ptr<Definition>> doomed(removed.begin(), removed.end());
+    const auto isDoomed = [&](const std::shared_ptr<Definition>& definition) { return doomed.contains(definition); };
+
+    if (std::ranges::any_of(removed, [](const auto& definition) { return definition->instanceCount > 0; })) {
         for (Entities* entities : Collections())
             for (const auto& instance : entities->instances)
-                if (instance->definition.get() == &definition) entities->Erase(*instance);
+                if (isDoomed(instance->definition)) entities->Erase(*instance);
     }
-    definition.entities.Clear();
-    definition.entities.instances.clear();
-    definition.entities.model = nullptr;
-    definition.erased = true;
-    definitionNames.Free(definition.name);
+    for (const auto& definition : removed) {
+        definition->entities.Clear();
+        definition->entities.instances.clear();
+        definition->entities.model = nullptr;
+        definition->erased = true;
+        definitionNames.Free(definition->name);
+    }
 
     // From the back, where a short-lived definition is.
-    const auto listed = std::find(definitions.rbegin(), definitions.rend(), definition.shared_from_this());
-    if (listed != definitions.rend()) definitions.erase(std::next(listed).base());
+    auto first = definitions.end();
+    for (size_t found = 0; found < doomed.size() && first != definitions.begin();) found += isDoomed(*--first);
+    definitions.erase(std::remove_if(first, definitions.end(), isDoomed), definitions.end());
 }
 
 std::string Model::SuggestMaterialName(const std::string& wanted) {

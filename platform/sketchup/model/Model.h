@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,8 +63,8 @@ public:
     void Add(Material& material);
     void Add(Definition& definition);
 
-    /// Erases its instances too.
-    void Remove(Definition& definition);
+    /// Erases their instances too.
+    void Remove(std::span<const std::shared_ptr<Definition>> removed);
 
     std::string SuggestMaterialName(const std::string& wanted);
     void Rename(Material& material, const std::string& name);

@@ -217,6 +217,27 @@ TEST(SkpInput, UnpaintedFacesTakeTheNearestPaintedInstancesMaterial) {
     EXPECT_THAT(Paints(conversion.GetModel()), ElementsAre("red", "blue", "", "blue"));
 }
 
+TEST(SkpInput, AnUnpaintedModelGetsAProxyAndItsBoxLeavesNoComponentBehind) {
+    Drawing drawing;
+    const SUComponentDefinitionRef inner = drawing.AddDefinition(), outer = drawing.AddDefinition();
+    Drawing::AddTriangle(GetDefinitionEntities(inner), 0);
+    Drawing::AddTriangle(GetDefinitionEntities(outer), 5);
+    Drawing::AddInstance(GetDefinitionEntities(outer), inner);
+    Drawing::AddInstance(GetModelEntities(drawing.model), outer);
+
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "in.skp")));
+    conversion.session.modifiers.proxyThea = true;
+    conversion.session.modifiers.proxyPlaceholder = ProxyPlaceholder::BoundingBoxFaces;
+    const Measures box = conversion.ExportAndMeasure();
+
+    EXPECT_THAT(conversion.Errors(), IsEmpty());
+    EXPECT_EQ(box.faces, 6u);
+    EXPECT_EQ(box.componentDefinitions, 0u);
+    EXPECT_THAT(ReadFile(conversion.outputFolder / "out_thea.xml"),
+                testing::HasSubstr("./Proxies/Appearance/Unnamed material"));
+}
+
 TEST(SkpInput, ATreeThatMultipliesBeyondReasonIsRefused) {
     Drawing drawing;
     SUEntitiesRef parent = GetModelEntities(drawing.model);
