@@ -11,7 +11,6 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "VelmoraCore/materials/MaterialHelpers.h"
-#include "VelmoraCore/session/Import.h"
 #include "VelmoraCore/util/Colors.h"
 #include "VelmoraCore/util/FilePaths.h"
 #include "apputil/Files.h"
@@ -272,12 +271,6 @@ std::vector<Material> convertMaterials(const aiScene& scene, const SceneSource& 
     MaterialHelpers::ConsolidateMaterialsMapPaths(materials, source.folder, queue, true);
     Utils::RemoveDuplicateMaterialNames(materials);
     return materials;
-}
-
-std::vector<Material> convertMaterials(const aiScene& scene, const Import& import) {
-    const SceneSource source{import.GetSourceFolder(), import.GetModelPath().stem().string(),
-                             import.GetModelExtension()};
-    return convertMaterials(scene, source, import.Queue());
 }
 
 }  // namespace Velmora

@@ -12,8 +12,6 @@ struct aiScene;
 
 namespace Velmora {
 
-class Import;
-
 /// The file that a scene was read from.
 struct SceneSource {
     boost::filesystem::path folder;
@@ -25,8 +23,5 @@ struct SceneSource {
 /// files found. A material that cannot be converted is queued as an error and replaced by a default one.
 /// The images embedded in an FBX file must have been extracted before.
 std::vector<Material> convertMaterials(const aiScene& scene, const SceneSource& source, ErrorQueue& queue);
-
-/// The same for the file that `import` is loading.
-std::vector<Material> convertMaterials(const aiScene& scene, const Import& import);
 
 }  // namespace Velmora

@@ -113,7 +113,8 @@ bool AssimpModel::LoadFile(const fs::path& path) {
     }
 
     removePointsAndLines(*scene);
-    materials = convertMaterials(*scene, import);
+    const SceneSource source{import.GetSourceFolder(), path.stem().string(), import.GetModelExtension()};
+    materials = convertMaterials(*scene, source, errors);
     root = convertTree(*scene);
     logModelInfo(*scene);
     if (isFbx && scene->mMetaData) ReadFbxMetadata(*scene->mMetaData, modifiers);
