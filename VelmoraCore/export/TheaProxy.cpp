@@ -10,7 +10,7 @@
 #include "VelmoraCore/util/Colors.h"
 #include "VelmoraCore/util/FilePaths.h"
 #include "VelmoraCore/util/Traverse.h"
-#include "VelmoraCore/util/Vrmat.h"
+#include "VelmoraCore/util/Xml.h"
 #include "apputil/AtomicFile.h"
 #include "apputil/Logger.h"
 #include "apputil/StringUtil.h"

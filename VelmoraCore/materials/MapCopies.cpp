@@ -1,6 +1,7 @@
 #include "VelmoraCore/materials/MapCopies.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include <boost/filesystem/operations.hpp>
@@ -32,6 +33,7 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 struct Source {
     fs::path path;
     std::string identity;
+    bool isVrmatBitmap;
 };
 
 /// Hands out the file names of one folder.
@@ -41,14 +43,16 @@ public:
         for (const Source& source : sources) identities.insert(source.identity);
     }
 
+    /// Keeps the name from every other map, and from all of them when two ask for it.
+    void Reserve(const fs::path& name, const Source& source) {
+        if (std::string& owner = OwnerOf(name, source); owner != source.identity) owner.clear();
+    }
+
     /// Fails when the name is promised to another map, or another map lies there.
     bool Take(const fs::path& name, const Source& source) {
         const std::string resident = Identity(folder / name);
         if (resident != source.identity && identities.contains(resident)) return false;
-
-        // Letter case does not tell names apart on the file systems that the model is bound for.
-        const auto entry = owners.try_emplace(BrennickUtil::ToLowerCase(name.string()), source.identity).first;
-        return entry->second == source.identity || resident == source.identity;
+        return OwnerOf(name, source) == source.identity || resident == source.identity;
     }
 
     fs::path TakeNumbered(const fs::path& name, const Source& source) {
@@ -63,6 +67,11 @@ public:
     }
 
 private:
+    /// A free name goes to `source`. Letter case does not tell names apart where the model is bound for.
+    std::string& OwnerOf(const fs::path& name, const Source& source) {
+        return owners.try_emplace(BrennickUtil::ToLowerCase(name.string()), source.identity).first->second;
+    }
+
     /// A name of our own making may only replace the copy that an earlier export left.
     bool HoldsOtherFile(const fs::path& name, const Source& source) const {
         boost::system::error_code ignored;
@@ -78,11 +87,13 @@ private:
 
 std::vector<Source> ListSources(const std::vector<Material>& materials, const fs::path& sourceFolder) {
     std::vector<Source> sources;
-    std::unordered_set<std::string> seen;
+    std::set<std::pair<std::string, bool>> seen;
     for (const Material& material : materials) {
-        for (const fs::path& map : material.ListMapFiles(sourceFolder)) {
-            if (!seen.insert(map.string()).second) continue;
-            if (std::string identity = Identity(map); !identity.empty()) sources.push_back({map, std::move(identity)});
+        for (size_t i = 0; const fs::path& map : material.ListMapFiles(sourceFolder)) {
+            const bool isVrmatBitmap = i++ >= material.maps.size();
+            if (!seen.emplace(map.string(), isVrmatBitmap).second) continue;
+            Source source{map, Identity(map), isVrmatBitmap};
+            if (!source.identity.empty()) sources.push_back(std::move(source));
         }
     }
     return sources;
@@ -94,6 +105,14 @@ MapCopies::MapCopies(const std::vector<Material>& materials, fs::path modelFolde
     : sourceFolder(std::move(modelFolder)) {
     const std::vector<Source> sources = ListSources(materials, sourceFolder);
     NameRegister folder(sources, destination);
+
+    // The bitmaps of ".vrmat" files are looked for in the model's folder first, where the copy of a namesake would pass
+    // for them from then on.
+    if (boost::system::error_code ignored; fs::equivalent(sourceFolder, fs::absolute(destination), ignored)) {
+        for (const Source& source : sources) {
+            if (source.isVrmatBitmap) folder.Reserve(OwnName(source.path), source);
+        }
+    }
 
     // Own names first, so that a numbered one never takes what a later file is really called.
     std::vector<Source> displaced;

@@ -29,8 +29,7 @@ public:
 
 private:
     boost::filesystem::path sourceFolder;
-    std::unordered_map<std::string, boost::filesystem::path>
-        numberedNames;  ///< By map path, as the materials spell it.
+    std::unordered_map<std::string, boost::filesystem::path> numberedNames;  ///< By the path of the map.
     std::unordered_set<std::string> claimed;
 };
 

@@ -5,6 +5,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/Xml.h"
 #include "apputil/Logger.h"
 #include "apputil/StringUtil.h"
 
@@ -54,8 +55,7 @@ fs::path FindBitmap(const XMLElement& value, const fs::path& vrmatPath, const fs
     fs::path written = value.GetText() ? value.GetText() : "";
     ConvertDirectorySeparators(written);
 
-    // The file's own folder comes first: the other may hold the copy of another material's bitmap of the same name.
-    for (const fs::path& base : {vrmatPath.parent_path(), folder}) {
+    for (const fs::path& base : {folder, vrmatPath.parent_path()}) {
         for (const fs::path& spelling : PathSpellings(written)) {
             const fs::path found = ConsolidateFilePath(base, spelling);
             if (fs::is_regular_file(found)) return found;

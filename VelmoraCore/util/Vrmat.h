@@ -7,9 +7,8 @@
 #include <boost/filesystem/path.hpp>
 
 #include "VelmoraCore/settings/Options.h"
-#include "VelmoraCore/util/Xml.h"
 
-// V-Ray's ".vrmat" material files. Their bitmaps are looked for beside the file, then in `folder`.
+// V-Ray's ".vrmat" material files. Their bitmaps are looked for in `folder`, then beside the file.
 namespace Velmora::Utils {
 
 /// Appends the file of every bitmap, or an empty path for one that is not found.

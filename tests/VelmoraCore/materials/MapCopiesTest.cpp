@@ -93,6 +93,26 @@ TEST_F(MapCopiesTest, EveryReferenceFollowsBeforeAnythingIsCopied) {
     EXPECT_EQ(ReadFile(out / "wood_3.png"), "c/wood.png");
 }
 
+TEST_F(MapCopiesTest, NoCopyBesideTheModelPassesForTheBitmapOfAVrmatFile) {
+    std::vector<Material> materials = WithMaps({File("maps/bark.png")});
+    const std::vector<std::string> bitmaps = {"oak/wood.png", "pine/wood.png", "birch/bark.png"};
+    for (const std::string& bitmap : bitmaps) {
+        const fs::path file = File(bitmap);
+        materials.emplace_back().vrmatPath =
+            WriteFile(file.parent_path() / "m.vrmat", Vrmat(VrmatBitmap("C:/old/" + file.filename().string())));
+    }
+
+    for (const fs::path& destination : {root.Path(), root.Path(), out}) {
+        const auto planned = PlanMapCopies(materials, {}, root.Path(), destination);
+        std::vector<std::string> copied;
+        for (const Material& material : planned) {
+            material.SaveMaps(root.Path(), destination);
+            copied.push_back(ReadFile(destination / material.GetCopyName(material.ListMapFiles(root.Path()).at(0))));
+        }
+        EXPECT_THAT(copied, ElementsAre("maps/bark.png", bitmaps[0], bitmaps[1], bitmaps[2]));
+    }
+}
+
 TEST_F(MapCopiesTest, AFileIsNeverCopiedOntoItself) {
     const fs::path wood = File("out/wood.png");
     fs::create_directory_symlink(out, root / "link");

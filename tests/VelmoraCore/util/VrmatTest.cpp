@@ -1,4 +1,5 @@
 #include "VelmoraCore/util/Vrmat.h"
+#include "VelmoraCore/util/Xml.h"
 #include "tests/support/Support.h"
 #include "tests/support/Vrmat.h"
 
@@ -23,7 +24,7 @@ protected:
 
 TEST_F(VrmatTest, ListsEveryBitmapWhereItReallyIs) {
     const fs::path own = WriteFile(folder / "oak/wood.jpg", "");
-    WriteFile(folder / "wood.jpg", "the copy of another material's bitmap");
+    WriteFile(folder / "oak/maps/bump.jpg", "second to the one in the given folder");
     const fs::path shared = WriteFile(folder / "maps/bump.jpg", "");
     const fs::path latin1 = WriteFile(folder / "ch\xEAne.jpg", "");
     const fs::path vrmat =
