@@ -76,20 +76,9 @@ XmlTemplateSet enscapeTemplates("Enscape", {"Material", "Texture"});
 XmlTemplateSet theaTemplates("Thea", {"Appearance", "Bitmap", "BSDFBasic", "BSDFGlossy", "Clipping", "Color",
                                       "Displacement", "Emittance", "Material", "Model", "Scene", "Translucency"});
 
-void LoadVrayTemplates(VrayTemplates::Set& templates) {
-    Logger::Get()->info("Loading V-Ray material templates...");
-    const fs::path folder = Paths::InCoreDir("vray_templates");
-    for (const char* name : {"BitmapBuffer", "BRDFLight", "GeomMeshFile", "Mtl2Sided", "MtlASGVIS", "MtlMulti",
-                             "TexBitmap", "TexCombineFloat", "UVWGenChannel", "VRayBRDF"}) {
-        const fs::path file = folder / fmt::format("{}.json", name);
-        if (const auto text = TryRead(file)) {
-            templates.emplace(name, nlohmann::json::parse(*text));
-            Logger::Get()->info("Loaded V-Ray Material template file {}", file);
-        } else {
-            Logger::Get()->error("Failed to load V-Ray Material template {}", file);
-        }
-    }
-}
+constexpr const char* vrayTemplateFiles[] = {"BitmapBuffer",  "BRDFLight", "GeomMeshFile", "Mtl2Sided",
+                                             "MtlASGVIS",     "MtlMulti",  "TexBitmap",    "TexCombineFloat",
+                                             "UVWGenChannel", "VRayBRDF"};
 
 /// Inserts a Thea texture whose first parameter takes `value`. Null when the template is missing.
 XMLElement* InsertTexture(XMLElement* parent, const char* name, const std::string& identifier,
@@ -160,9 +149,22 @@ void TheaTemplates::InsertReflectionAndBump(XMLElement* parent, float reflection
 }
 
 const VrayTemplates::Set& VrayTemplates::Get() {
-    static Set templates;
-    if (templates.empty()) LoadVrayTemplates(templates);
-    return templates;
+    if (_templates.empty()) Load();
+    return _templates;
+}
+
+void VrayTemplates::Load() {
+    Logger::Get()->info("Loading V-Ray material templates...");
+    const fs::path folder = Paths::InCoreDir("vray_templates");
+    for (const char* name : vrayTemplateFiles) {
+        const fs::path file = folder / fmt::format("{}.json", name);
+        if (const auto text = TryRead(file)) {
+            _templates.emplace(name, nlohmann::json::parse(*text));
+            Logger::Get()->info("Loaded V-Ray Material template file {}", file);
+        } else {
+            Logger::Get()->error("Failed to load V-Ray Material template {}", file);
+        }
+    }
 }
 
 }  // namespace Velmora

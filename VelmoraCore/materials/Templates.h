@@ -56,6 +56,12 @@ public:
 
     /// The plugins by class, without those whose file is missing. Throws when a file is not valid JSON.
     static const Set& Get();
+
+    /// Adds the plugins that are not there yet, up to the first file that is not valid JSON.
+    static void Load();
+
+private:
+    static inline Set _templates;
 };
 
 }  // namespace Velmora

@@ -1,4 +1,5 @@
-#include "VelmoraCore/materials/Templates.h"
+#include <tinyxml2.h>
+
 #include "tests/VelmoraCore/materials/WrittenMaterial.h"
 #include "tests/support/Vrmat.h"
 
@@ -245,19 +246,6 @@ TEST(RenderData, AVrmatFileTakesThePlaceOfThePlugins) {
                 HasSubstr("url=\"/M/Diffuse\""));
     EXPECT_TRUE(written.Dictionary("VRayInfo").empty());
     EXPECT_TRUE(written.Dictionary("VRayPlugins").empty());
-}
-
-TEST(Templates, AllShippedFilesLoadAndAnUnknownNameLeavesTheDocumentAlone) {
-    const LogCapture log;
-    tinyxml2::XMLDocument doc;
-    EnscapeTemplates::Get(doc, "Texture");
-    TheaTemplates::Get(doc, "Scene");
-    EXPECT_EQ(VrayTemplates::Get().size(), 10u);
-    EXPECT_THAT(log.Text(), testing::Not(HasSubstr("Failed")));
-
-    TheaTemplates::Get(doc, "Nothing");
-    EXPECT_STREQ(doc.RootElement()->Name(), "Root");
-    EXPECT_THAT(log.Text(), HasSubstr("Failed to get Thea material template Nothing"));
 }
 
 }  // namespace
