@@ -22,16 +22,16 @@ ConvertImageResult Failure(std::string message) {
 }
 
 ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spec, const std::vector<uint8_t>& pixels) {
+    // Some of the library's writers overlook a failed write, so those that can encode in memory do. That memory must
+    // outlive the writer, which may still flush as it goes.
+    std::vector<unsigned char> encoded;
+    OIIO::Filesystem::IOVecOutput memory(encoded);
     const auto writer = OIIO::ImageOutput::create(output.string());
     if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
 
     std::string step = "Cannot open output image: ";
     try {
         AtomicFile file(output);
-
-        // Some of the library's writers overlook a failed write, so those that can encode in memory do.
-        std::vector<unsigned char> encoded;
-        OIIO::Filesystem::IOVecOutput memory(encoded);
         if (writer->supports("ioproxy")) writer->set_ioproxy(&memory);
         if (!writer->open(file.TemporaryPath().string(), spec)) return Failure(step + writer->geterror());
 
