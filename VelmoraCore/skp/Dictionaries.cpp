@@ -21,15 +21,6 @@ SUResult Store(SUAttributeDictionaryRef dictionary, const std::string& key, SURe
     return SUAttributeDictionarySetValue(dictionary, key.c_str(), value);
 }
 
-/// Reads a string object that `fill` fills; `what` names it in the texts of failures.
-bool ReadText(auto&& fill, const std::string& what, std::string& text) {
-    OwnedString string;
-    SUStringCreate(string.Out());
-    if (!Check(fill(string.Out()), "cannot get " + what)) return false;
-    text = SUStringToStr(string);
-    return true;
-}
-
 bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, const std::string& key,
                Metadata& metadata) {
     OwnedValue value;
@@ -64,9 +55,7 @@ bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, con
             return read(SUTypedValueGetBool, "cannot get attribute bool");
         case SUTypedValueType_String: {
             std::string text;
-            if (!ReadText([&](SUStringRef* out) { return SUTypedValueGetString(value, out); }, "attribute string",
-                          text))
-                return false;
+            if (!FetchText(Check, value, SUTypedValueGetString, "attribute string", text)) return false;
             metadata.Set(name, key, std::move(text));
             return true;
         }
@@ -78,8 +67,7 @@ bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, con
 bool ReadDictionary(SUAttributeDictionaryRef dictionary, Metadata& metadata) {
     std::string name;
     size_t count = 0;
-    if (!ReadText([&](SUStringRef* out) { return SUAttributeDictionaryGetName(dictionary, out); }, "disctionary name",
-                  name) ||
+    if (!FetchText(Check, dictionary, SUAttributeDictionaryGetName, "disctionary name", name) ||
         !Check(SUAttributeDictionaryGetNumKeys(dictionary, &count), "cannot get attributes count")) {
         return false;
     }

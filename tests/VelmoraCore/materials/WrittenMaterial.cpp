@@ -4,23 +4,13 @@
 #include <tinyxml2.h>
 
 #include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/skp/Dictionaries.h"
 
+using namespace Velmora::SkpUtil;
 using tinyxml2::XMLElement;
 
 namespace Testing {
 namespace {
-
-std::string Take(SUStringRef string) {
-    const std::string text = Velmora::SkpUtil::SUStringToStr(string);
-    SUStringRelease(&string);
-    return text;
-}
-
-SUStringRef NewString() {
-    SUStringRef string;
-    SUStringCreate(&string);
-    return string;
-}
 
 /// The leaves below `parent`, under the labels of the elements on the way to them.
 void Flatten(const tinyxml2::XMLNode& parent, const std::string& path, Texts& texts) {
@@ -52,9 +42,9 @@ WrittenMaterial::WrittenMaterial(const Velmora::Material& material, const fs::pa
 std::string WrittenMaterial::TextureName() const {
     SUTextureRef texture;
     if (SUMaterialGetTexture(handle, &texture) != SU_ERROR_NONE) return {};
-    SUStringRef name = NewString();
-    SUTextureGetFileName(texture, &name);
-    return BrennickUtil::LastPathElement(Take(name));
+    std::string name;
+    FetchText(Require, texture, SUTextureGetFileName, "texture name", name);
+    return name;
 }
 
 std::string WrittenMaterial::TextureBytes() const {
@@ -66,24 +56,11 @@ std::string WrittenMaterial::TextureBytes() const {
 }
 
 Texts WrittenMaterial::Dictionary(const char* name) const {
-    SUAttributeDictionaryRef dictionary;
-    SUEntityGetAttributeDictionary(SUMaterialToEntity(handle), name, &dictionary);
-    size_t count = 0;
-    SUAttributeDictionaryGetNumKeys(dictionary, &count);
-    std::vector<SUStringRef> keys(count);
-    for (SUStringRef& key : keys) key = NewString();
-    SUAttributeDictionaryGetKeys(dictionary, count, keys.data(), &count);
-
+    Velmora::Metadata metadata;
+    EXPECT_TRUE(GetEntityMetadata(SUMaterialToEntity(handle), metadata));
     Texts texts;
-    for (const SUStringRef keyString : keys) {
-        const std::string key = Take(keyString);
-        SUTypedValueRef value;
-        SUTypedValueCreate(&value);
-        SUAttributeDictionaryGetValue(dictionary, key.c_str(), &value);
-        SUStringRef text = NewString();
-        SUTypedValueGetString(value, &text);
-        texts[key] = Take(text);
-        SUTypedValueRelease(&value);
+    for (const auto& [key, value] : metadata.collections[name]) {
+        if (const auto* text = std::get_if<std::string>(&value)) texts[key] = *text;
     }
     return texts;
 }

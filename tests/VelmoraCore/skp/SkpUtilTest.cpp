@@ -4,7 +4,7 @@
 #include "VelmoraCore/skp/Conversions.h"
 #include "VelmoraCore/skp/Dictionaries.h"
 #include "VelmoraCore/skp/Queries.h"
-#include "tests/support/Support.h"
+#include "tests/VelmoraCore/skp/Drawing.h"
 
 using namespace Velmora;
 using namespace Velmora::SkpUtil;
@@ -13,26 +13,8 @@ using testing::ElementsAre;
 
 namespace {
 
-class SkpUtilTest : public testing::Test {
+class SkpUtilTest : public testing::Test, protected Testing::Drawing {
 protected:
-    SkpUtilTest() { SUModelCreate(model.Out()); }
-
-    SUEntitiesRef AddDefinition() {
-        SUComponentDefinitionRef definition;
-        SUComponentDefinitionCreate(&definition);
-        SUModelAddComponentDefinitions(model, 1, &definition);
-        return GetDefinitionEntities(definition);
-    }
-
-    SUEntitiesRef AddGroup() {
-        SUGroupRef group;
-        SUEntitiesRef content;
-        SUGroupCreate(&group);
-        SUEntitiesAddGroup(GetModelEntities(model), group);
-        SUGroupGetEntities(group, &content);
-        return content;
-    }
-
     /// A soft loose edge and, if asked for, a triangle with hard ones.
     static void Draw(SUEntitiesRef entities, bool triangle) {
         const SUPoint3D points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -41,16 +23,9 @@ protected:
         SUGeometryInputSetVertices(input, 4, points);
         SUGeometryInputAddEdge(input, 0, 3, nullptr);
         SUGeometryInputEdgeSetSoft(input, 0, true);
-        if (triangle) {
-            OwnedLoopInput loop;
-            SULoopInputCreate(loop.Out());
-            for (const size_t vertex : {0, 1, 2}) SULoopInputAddVertexIndex(loop, vertex);
-            SUGeometryInputAddFace(input, loop.Out(), nullptr);
-        }
+        if (triangle) SUGeometryInputAddFace(input, Testing::LoopOver(0, 3).Out(), nullptr);
         Require(SUEntitiesFill(entities, input, true), "cannot draw");
     }
-
-    OwnedModel model;
 };
 
 }  // namespace
@@ -74,8 +49,9 @@ TEST_F(SkpUtilTest, TransformationsChangeTheirOrderOfStorage) {
 }
 
 TEST_F(SkpUtilTest, CollectionsWithGeometryComeRootFirstAndGroupsLast) {
-    const SUEntitiesRef root = GetModelEntities(model), group = AddGroup(), edgesOnly = AddDefinition(),
-                        component = AddDefinition();
+    SUEntitiesRef group;
+    AddGroup(root, group);
+    const SUEntitiesRef edgesOnly = AddComponent("edges", {}), component = AddComponent("faces", {});
     Draw(group, true);
     Draw(edgesOnly, false);
     Draw(component, true);
@@ -90,7 +66,6 @@ TEST_F(SkpUtilTest, CollectionsWithGeometryComeRootFirstAndGroupsLast) {
 }
 
 TEST_F(SkpUtilTest, OnlySoftEdgesBecomeSmooth) {
-    const SUEntitiesRef root = GetModelEntities(model);
     Draw(root, true);
     SmoothSoftenEdges(root);
 
