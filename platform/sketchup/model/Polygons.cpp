@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ranges>
+
+#include <boost/range/adaptor/reversed.hpp>
 
 #include "platform/sketchup/model/Welder.h"
 
@@ -108,7 +109,7 @@ void FaceShape::Load(const Geometry& geometry, const Face& face) {
 bool FaceShape::Fits(const Plane& plane) const {
     // A tiny hole can stand on edge without leaving the tolerance of the plane.
     size_t end = corners.size();
-    for (const uint32_t start : holeStarts | std::views::reverse) {
+    for (const uint32_t start : boost::adaptors::reverse(holeStarts)) {
         if (AreaVector(Corners().subspan(start, end - start)).Normalized().Dot(plane.normal) > -0.5) return false;
         end = start;
     }
