@@ -1,6 +1,5 @@
 #include "VelmoraCore/export/SkpExporter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -72,16 +71,20 @@ Failure AddMaterials(SUModelRef model, const ExportRequest& request, std::vector
     return std::nullopt;
 }
 
-Failure OverwriteMaterials(SUModelRef model, const ExportRequest& request) {
+/// Whether the export can go on. The geometry is painted already, so it is worth saving even when the conversion fails.
+bool OverwriteMaterials(SUModelRef model, const ExportRequest& request) {
+    if (UsesPlaceholderFile(request.modifiers)) {
+        std::vector<SUMaterialRef> added;
+        return AddMaterials(model, request, added) != otherFailure;
+    }
+
     std::vector<SUMaterialRef> own(request.materials.size());
     size_t count = 0;
-    if (!Check(SUModelGetMaterials(model, own.size(), own.data(), &count), "cannot get model materials")) {
-        return otherFailure;
-    }
+    if (!Check(SUModelGetMaterials(model, own.size(), own.data(), &count), "cannot get model materials")) return false;
     Logger::Get()->info("Converting materials...");
     ConvertMaterials(model, std::span(own).first(count), request);
     Logger::Get()->info("Materials converted");
-    return std::nullopt;
+    return true;
 }
 
 /// The components go too: unused, they would still weigh on the file that a placeholder is meant to keep light.
@@ -149,11 +152,7 @@ Failure WriteModel(SUModelRef model, SUModelRef proxyModel, const aiScene* proxy
     const Modifiers& modifiers = request.modifiers;
     const bool overwrite = *modifiers.overwriteSkpMaterials;
     if (overwrite && !request.materials.empty() && shouldAddMaterialsToModel(modifiers)) {
-        std::vector<SUMaterialRef> added;
-        const Failure failure =
-            UsesPlaceholderFile(modifiers) ? AddMaterials(model, request, added) : OverwriteMaterials(model, request);
-        // The geometry is painted already, so it is worth saving even without the converted materials.
-        if (failure == otherFailure) return failure;
+        if (!OverwriteMaterials(model, request)) return otherFailure;
     }
 
     const auto exportFullGeometry = [&](const ExportRequest& fullGeometry) {
