@@ -46,7 +46,7 @@ export type ErrorCode =
   | 59
   /** Simplifying: unexpected failure or no model, the simplifier failed. */
   | 60 | 62
-  /** Exporting: unexpected failure or no model, the materials cannot be written. */
+  /** Exporting: no model, an output that cannot be written or any other failure; the materials cannot be written. */
   | 70 | 72
   /** The Enscape, Thea or V-Ray proxy cannot be written; the export goes on without it. */
   | 74 | 75 | 76
@@ -73,8 +73,8 @@ export interface Result {
 export type ResultWith<Keys> = (Result & { success: true } & Keys) | (Result & { success: false });
 
 export interface BatchResult extends Result {
-  /** The preset cannot be loaded, so no file was touched. These three are missing after an unexpected failure, such as
-   *  an input without an output. */
+  /** The preset is missing or unreadable, so no file was touched. These three are missing after an unexpected failure,
+   *  such as an input without an output. */
   erroredOnInit?: boolean;
   /** How many of `errors` each file gave, warnings included. */
   errorCounts?: number[];
@@ -253,7 +253,7 @@ export type PathAttribute =
 /** A text in which {model name}, {material name} and {source folder} are filled in. */
 export type Template = string;
 
-type TextOperator = 'equal' | 'notEqual' | 'empty' | 'notEmpty' | 'contains' | 'notContains';
+export type TextOperator = 'equal' | 'notEqual' | 'empty' | 'notEmpty' | 'contains' | 'notContains';
 
 export type Condition =
   /** Takes no value. */
@@ -367,7 +367,8 @@ export function SetModifiers(modifiers: Modifiers): Result;
 /** The materials as an export would write them, with the automations applied if enabled. */
 export function GetMaterials(): ResultWith<{ materials: Material[] }>;
 
-/** Replaces all materials, in the order of the model's. Missing keys get their defaults. */
+/** Replaces all materials, in the order of the model's. Missing keys get their defaults. An export of a .skp file
+ *  only writes them with `overwriteSkpMaterials`. */
 export function SetMaterials(materials: Partial<Material>[]): Result;
 
 /** Gives one material the file's values back. */
@@ -406,7 +407,8 @@ export function ExportToSkp(
 ): Result;
 
 /**
- * Converts each input to the output at its index, in place of the loaded model. A file that fails stops no other.
+ * Converts each input to the output at its index. A file that fails stops no other. Afterwards the last input, if it
+ * loaded, is the loaded model, and the preset and `modifiers` stay among the session's modifiers until the next load.
  * @param presetPath Laid over the session's modifiers first.
  * @param modifiers Laid over those. The automations are always these, even when there are none, never the preset's.
  * @param materials Replace the materials of every file, unless empty.
