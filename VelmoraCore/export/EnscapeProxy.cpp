@@ -11,7 +11,7 @@ namespace Velmora {
 namespace {
 
 ExportRequest FullGeometryRequest(ExportRequest request) {
-    request.outputPath = request.Companion("_fullGeometry.skp");
+    request.outputPath = CompanionOf(request.outputPath, fullGeometryEnding);
     Modifiers& modifiers = request.modifiers;
     modifiers.scale = 1.0f;
     modifiers.sourceUnit = Unit::Inch;

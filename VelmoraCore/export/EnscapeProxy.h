@@ -7,6 +7,8 @@
 
 namespace Velmora {
 
+inline constexpr char fullGeometryEnding[] = "_fullGeometry.skp";
+
 /// Writes the full geometry as a .skp file, and answers whether it did.
 using FullGeometryExport = std::function<bool(const ExportRequest&)>;
 

@@ -12,6 +12,11 @@
 
 namespace Velmora {
 
+/// The path of an output with `ending` in place of its extension.
+inline boost::filesystem::path CompanionOf(const boost::filesystem::path& outputPath, const char* ending) {
+    return outputPath.parent_path() / (outputPath.stem().string() + ending);
+}
+
 /// What every step of writing one .skp file needs to know.
 struct ExportRequest {
     const std::vector<Material>& materials;
@@ -25,11 +30,6 @@ struct ExportRequest {
 
     /// The name of the model, and the prefix of the names in it.
     std::string Stem() const { return BrennickUtil::ToValidUtf8(outputPath.stem().string()); }
-
-    /// The output's path with `ending` in place of its extension.
-    boost::filesystem::path Companion(const char* ending) const {
-        return Folder() / (outputPath.stem().string() + ending);
-    }
 };
 
 }  // namespace Velmora

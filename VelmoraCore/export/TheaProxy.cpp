@@ -31,12 +31,6 @@ bool Fail(std::string_view message) {
     return false;
 }
 
-XMLElement* FindChild(XMLElement* parent, const char* tag, const char* name) {
-    XMLElement* child = XMLHandle(parent).FirstChildElement(tag).ToElement();
-    while (child && !child->Attribute("Name", name)) child = child->NextSiblingElement(tag);
-    return child;
-}
-
 void SetIdentity(XMLElement& object, const char* category, const std::string& name) {
     object.SetAttribute("Identifier", (category + name).c_str());
     object.SetAttribute("Name", name.c_str());
@@ -57,11 +51,10 @@ bool MaterialsToThea(XMLElement& sceneObject, const std::vector<Material>& mater
         material.toTheaXML(description, request.Folder(), request.options);
         if (description.NoChildren()) return Fail("Cannot create Thea XML material");
 
-        XMLDocument* doc = sceneObject.GetDocument();
-        XMLElement& appearance = *sceneObject.InsertFirstChild(object->DeepClone(doc))->ToElement();
+        XMLElement& appearance = *Utils::XMLPrependCopy(&sceneObject, object)->ToElement();
         SetIdentity(appearance, "./Proxies/Appearance/", material.name);
         for (const XMLElement* part = description.FirstChildElement(); part; part = part->NextSiblingElement()) {
-            appearance.InsertEndChild(part->DeepClone(doc));
+            appearance.InsertEndChild(part->DeepClone(appearance.GetDocument()));
         }
     }
     return true;
@@ -95,13 +88,6 @@ void AiMeshesToTheaMeshes(const aiScene& scene, const fs::path& meshFolder) {
     for (unsigned i = 0; i < scene.mNumMeshes; ++i) WriteTheaMesh(*scene.mMeshes[i], MeshFile(meshFolder, i));
 }
 
-void WriteXml(XMLDocument& doc, const fs::path& path) {
-    Utils::XMLRemoveComments(&doc);
-    tinyxml2::XMLPrinter printer;
-    doc.Print(&printer);
-    BrennickUtil::WriteFileAtomically(path, printer.CStr());
-}
-
 bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const ExportRequest& request) {
     XMLDocument doc;
     TheaTemplates::Get(doc, "Scene");
@@ -109,8 +95,8 @@ bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const Exp
     XMLElement* activeScene = root.FirstChildElement("Parameter").ToElement();
     XMLElement* sceneObject = root.FirstChildElement("Object").ToElement();
     // Looked up before the appearances come, one of which could have the same name.
-    XMLElement* meshesObject = FindChild(sceneObject, "Object", "Meshes");
-    if (!activeScene || !meshesObject) {
+    const std::vector<XMLElement*> meshesObjects = Utils::XMLChildren(sceneObject, "Object", "Name", "Meshes");
+    if (!activeScene || meshesObjects.empty()) {
         return Fail("No Thea Scene template available, cannot generate a proxy file for Thea");
     }
     SetIdentity(*sceneObject, "./Scenes/", request.Stem());
@@ -122,10 +108,11 @@ bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const Exp
 
     const fs::path meshFolder = fs::path(xmlPath).replace_extension();
     fs::create_directory(meshFolder);
-    if (!AiNodesToThea(*meshesObject, scene, materials, meshFolder)) return false;
+    if (!AiNodesToThea(*meshesObjects.front(), scene, materials, meshFolder)) return false;
     try {
         AiMeshesToTheaMeshes(scene, meshFolder);
-        WriteXml(doc, xmlPath);
+        Utils::XMLRemoveComments(&doc);
+        BrennickUtil::WriteFileAtomically(xmlPath, Utils::XMLPrint(doc));
         return true;
     } catch (const fs::filesystem_error& e) {
         return Fail(fmt::format("Cannot write the Thea proxy: {}", e.what()));
@@ -146,7 +133,7 @@ void AddTheaProxyAttributes(SUModelRef model, const fs::path& xmlPath, const Exp
 }  // namespace
 
 bool AddTheaProxy(SUModelRef model, const aiScene& scene, const ExportRequest& request) {
-    const fs::path xmlPath = request.Companion("_thea.xml");
+    const fs::path xmlPath = CompanionOf(request.outputPath, "_thea.xml");
     if (!AiSceneToTheaProxy(scene, xmlPath, request)) return false;
     AddTheaProxyAttributes(model, xmlPath, request);
     return true;

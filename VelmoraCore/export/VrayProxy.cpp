@@ -109,7 +109,7 @@ void AddVRayProxyGroupAndAttributes(SUModelRef model, ProxyTarget& target, SUMat
 bool AddVrayProxy(SUModelRef model, ProxyTarget& target, const aiScene& scene, bool materialsWritten,
                   const ExportRequest& request, ErrorQueue& errors) {
     const Options& options = request.options;
-    const boost::filesystem::path meshFile = request.Companion(".vrmesh");
+    const boost::filesystem::path meshFile = CompanionOf(request.outputPath, ".vrmesh");
     if (!VrmeshExporter(options.ply2vrmeshPath, errors).ExportAssimp(scene, meshFile)) return false;
 
     const SUMaterialRef multiMaterial =

@@ -131,9 +131,10 @@ void PolygonCruncherSimplifier::PrepareInternalAssimp(const AssimpModel& source,
 
 void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::stop_token stop) {
     Logger::Get()->info("Preparing simplification...");
+    const std::map<int, size_t> materialIdToIndex = source.GetSkpMaterialEntityIDsToIndices();
     std::vector<mootools::C3DExtObject> objects;
     for (const SUEntitiesRef entities : source.GetSkpEntitiesCollections(true)) {
-        objects.push_back(FromSkp(entities, source.GetSkpMaterialEntityIDsToIndices(), stop));
+        objects.push_back(FromSkp(entities, materialIdToIndex, stop));
     }
     PrepareInternal(std::move(objects), stop);
 }

@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "VelmoraCore/export/EnscapeProxy.h"
 #include "VelmoraCore/export/SkpExporter.h"
 #include "VelmoraCore/model/IMeshSimplifier.h"
 #include "VelmoraCore/model/SkpMaterials.h"
@@ -83,6 +84,7 @@ bool SkpModel::LoadFile(const fs::path& path) {
     if (!model || !FetchText(Check, model, SUModelGetName, "model name string", name)) return false;
 
     Logger::Get()->info("Converting materials...");
+    std::map<int, size_t> materialIdToIndex;
     ConvertMaterials(model, materials, materialIdToIndex, import);
 
     Logger::Get()->info("Converting definitions to meshes...");
@@ -112,6 +114,14 @@ std::vector<SUEntitiesRef> SkpModel::GetSkpEntitiesCollections(bool facesOnly) c
     return GetAllEntitiesCollections(model, facesOnly);
 }
 
+std::map<int, size_t> SkpModel::GetSkpMaterialEntityIDsToIndices() const {
+    std::map<int, size_t> indices;
+    for (const SUMaterialRef material : GetMaterials(model)) {
+        indices.emplace(GetMaterialEntityID(material), indices.size());
+    }
+    return indices;
+}
+
 void SkpModel::WarmUpSimplification(bool preserveUvs, bool /*preserveNormals*/) {
     simplifier->WarmUpSkp(*this, preserveUvs);
 }
@@ -139,8 +149,9 @@ OwnedModel SkpModel::GenerateOutputModel(const Modifiers& modifiers, bool proxy)
         auto geometry =
             Simplify(output, modifiers.simplificationLevel.value(), modifiers.simplificationPreserveUvs.value());
         const std::vector<SUEntitiesRef> collections = GetAllEntitiesCollections(output, true);
-        if (geometry.size() != collections.size())
+        if (geometry.size() != collections.size()) {
             throw std::out_of_range("the simplified geometry does not fit the file");
+        }
         for (size_t i = 0; i < collections.size(); ++i) {
             EraseEntitiesGeometry(collections[i]);
             FillSmoothed(collections[i], std::move(geometry[i]));
@@ -161,6 +172,7 @@ bool SkpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Materia
                            const Modifiers& modifiers, const fs::path& sourceFolder, bool singleMaterial,
                            bool theaModPath) const {
     KeepOriginalIfOverwritten(outputPath);
+    if (modifiers.proxyEnscape.value()) KeepOriginalIfOverwritten(CompanionOf(outputPath, fullGeometryEnding));
     const OwnedModel output = GenerateOutputModel(modifiers, false);
     WarnOfUncarriedContent(output);
 

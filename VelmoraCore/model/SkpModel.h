@@ -29,7 +29,9 @@ public:
                                                              bool preserveNormals) const override;
 
     std::vector<SUEntitiesRef> GetSkpEntitiesCollections(bool facesOnly) const;
-    const std::map<int, size_t>& GetSkpMaterialEntityIDsToIndices() const { return materialIdToIndex; }
+
+    /// Also of the materials that failed to convert, since their faces still make meshes of their own.
+    std::map<int, size_t> GetSkpMaterialEntityIDsToIndices() const;
 
 private:
     /// The file opened anew, placed as `modifiers` ask and, unless it is for a `proxy`, simplified.
@@ -45,7 +47,6 @@ private:
     mutable std::optional<BrennickUtil::TemporaryFolder> folderOfOriginal;
 
     SkpUtil::OwnedModel model;
-    std::map<int, size_t> materialIdToIndex;  ///< By entity ID. A material that failed to convert has no entry.
     std::vector<aiMesh> meshes;
 };
 
