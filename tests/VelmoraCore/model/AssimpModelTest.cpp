@@ -1,6 +1,7 @@
 #include "VelmoraCore/model/IMeshSimplifier.h"
 #include "VelmoraCore/util/Meshes.h"
 #include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/Torus.h"
 
 namespace Velmora {
 namespace {
@@ -69,8 +70,8 @@ TEST(AssimpModel, TreeGivesEachInstanceTheMaterialOfItsMesh) {
 
 TEST(AssimpModel, FaceSkippingCountIsATenthOfTheFacesWithinLimits) {
     Conversion conversion;
-    for (const auto& [segments, count] : {std::pair{4, 30u}, {13, 33u}, {72, 1000u}}) {
-        ASSERT_TRUE(conversion.Load("torus.obj", TorusObj(segments)));
+    for (const auto& [faces, count] : {std::pair{32, 30u}, {338, 33u}, {10368, 1000u}}) {
+        ASSERT_TRUE(conversion.Load(Torus(faces).WriteObj(conversion.folder / "torus.obj")));
         EXPECT_EQ(conversion.GetModel().modifiers.proxyPlaceholderFaceSkippingCount, count);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "VelmoraCore/util/Meshes.h"
 #include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/Torus.h"
 
 namespace Velmora {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(OutputScene, SimplifiesUnlessAProxyStandsForTheModel) {
         {0.5, false, FaceSkipping, false, true},      {0.5, true, FaceSkipping, false, false},
         {0.5, true, SimplifiedGeometry, false, true}, {0.5, true, SimplifiedGeometry, true, false},
     };
-    ASSERT_TRUE(Load("torus.obj", TorusObj(20)));
+    ASSERT_TRUE(Load(Torus(800).WriteObj(folder / "torus.obj")));
     for (const auto& test : cases) {
         modifiers.simplificationLevel = test.level;
         modifiers.proxyVray = test.proxyVray;

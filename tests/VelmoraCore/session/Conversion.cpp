@@ -1,6 +1,5 @@
 #include "tests/VelmoraCore/session/Conversion.h"
 
-#include <numbers>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -145,26 +144,6 @@ std::string BoxObj(const double3& min, const double3& max) {
         text += fmt::format("v {} {} {}\n", (i & 1 ? max : min).x, (i & 2 ? max : min).y, (i & 4 ? max : min).z);
     }
     return text + "f -8 -6 -5 -7\nf -4 -3 -1 -2\nf -8 -7 -3 -4\nf -6 -2 -1 -5\nf -8 -4 -2 -6\nf -7 -5 -1 -3\n";
-}
-
-std::string TorusObj(int segments) {
-    constexpr double ringRadius = 30, tubeRadius = 10;
-    const auto angle = [&](int step) { return 2 * std::numbers::pi * (step % segments) / segments; };
-    std::string vertices, faces;
-    for (int i = 0; i <= segments; ++i) {
-        for (int j = 0; j <= segments; ++j) {
-            const double3 outwards{std::cos(angle(i)), std::sin(angle(i)), 0};
-            const double3 normal = outwards * std::cos(angle(j)) + double3{0, 0, std::sin(angle(j))};
-            const double3 point = outwards * ringRadius + normal * tubeRadius;
-            vertices += fmt::format("v {:f} {:f} {:f}\nvn {:f} {:f} {:f}\nvt {:f} {:f}\n", point.x, point.y, point.z,
-                                    normal.x, normal.y, normal.z, 1.0 * i / segments, 1.0 * j / segments);
-            if (i == segments || j == segments) continue;
-            const int a = i * (segments + 1) + j + 1, b = a + segments + 1;
-            faces += fmt::format("f {0}/{0}/{0} {1}/{1}/{1} {2}/{2}/{2}\nf {0}/{0}/{0} {2}/{2}/{2} {3}/{3}/{3}\n", a, b,
-                                 b + 1, a + 1);
-        }
-    }
-    return vertices + faces;
 }
 
 bool Conversion::Load(const fs::path& file) {

@@ -38,9 +38,6 @@ void ExpectSameShape(const Measures& actual, const Measures& expected, double to
 /// The text of an .obj file: six quads without normals, around the box from `min` to `max`.
 std::string BoxObj(const math::double3& min = {0, 0, 0}, const math::double3& max = {10, 10, 10});
 
-/// The text of an .obj file: a torus of 2 × `segments`² triangles, with normals and texture coordinates.
-std::string TorusObj(int segments);
-
 /// A session with a temporary folder for its input and output. Change `session.modifiers` between load and export.
 struct Conversion {
     /// Replaces the import. Loading an FBX file can write beside it, so pass such a file through `CopyIn`.

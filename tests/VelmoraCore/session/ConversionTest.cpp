@@ -6,6 +6,7 @@
 #include "apputil/StringUtil.h"
 #include "tests/VelmoraCore/session/Conversion.h"
 #include "tests/support/SkpCheck.h"
+#include "tests/support/Torus.h"
 
 namespace Velmora {
 namespace {
@@ -106,10 +107,10 @@ TEST(Conversion, ModelWithoutFacesIsNotMovedToNowhere) {
 
 TEST(Conversion, SmoothMeshHasSoftEdgesAndABoxHardOnes) {
     Conversion conversion;
-    ASSERT_TRUE(conversion.Load("torus.obj", TorusObj(12)));
+    ASSERT_TRUE(conversion.Load(Torus(288).WriteObj(conversion.folder / "torus.obj")));
     conversion.session.modifiers.smoothCoplanar = false;
     const Measures torus = conversion.ExportAndMeasure();
-    EXPECT_EQ(torus.edges, 3u * 12 * 12);
+    EXPECT_EQ(torus.edges, 288u * 3 / 2);
     EXPECT_EQ(torus.softEdges, torus.edges);
 
     ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));

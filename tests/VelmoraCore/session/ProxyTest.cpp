@@ -3,6 +3,7 @@
 #include "tests/VelmoraCore/session/Conversion.h"
 #include "tests/support/Converter.h"
 #include "tests/support/SavedModel.h"
+#include "tests/support/Torus.h"
 
 using namespace Testing;
 using namespace Velmora;
@@ -17,15 +18,14 @@ struct Proxies {
     bool enscape, thea, vray;
 };
 
-constexpr int torusSegments = 8;  // 128 triangles in all, 80 inches across and 20 high.
-
-/// A torus as "ring.obj" and "ring.skp", and all that its proxies and placeholders need.
+/// A torus, 260 inches across and 64 high, as "ring.obj" and "ring.skp", and all that its proxies and placeholders
+/// need.
 struct Proxy : testing::Test, Conversion {
     Proxy() {
         output = placeholder;
         EXPECT_TRUE(Load("box.obj", BoxObj()) && Export());
         output = folder / "ring.skp";
-        EXPECT_TRUE(Load("ring.obj", TorusObj(torusSegments)) && Export());
+        EXPECT_TRUE(Load(Torus(128).WriteObj(folder / "ring.obj")) && Export());
         output = outputFolder / "out.skp";
 
         session.options.ply2vrmeshPath = WriteConverter(folder / "ply2vrmesh");
@@ -132,10 +132,17 @@ TEST_F(Proxy, TheEnscapeCompanionHoldsTheFullGeometryWhereTheBoxStands) {
         EXPECT_EQ(full.faces, 128);
         EXPECT_GT(full.materials, 0);
         for (const Measures& measures : {box, full}) {
-            EXPECT_TRUE(measures.min.Equals({-80, -80, 0}, 1e-3));
-            EXPECT_TRUE(measures.max.Equals({80, 80, 40}, 1e-3));
+            EXPECT_TRUE(measures.min.Equals({-260, -260, 0}, 1e-3));
+            EXPECT_TRUE(measures.max.Equals({260, 260, 128}, 1e-3));
         }
     }
+}
+
+TEST_F(Proxy, AnInputThatItsOwnCompanionReplacesIsScaledOnlyOnce) {
+    ASSERT_TRUE(Load(WriteFile(outputFolder / "out_fullGeometry.skp", ReadFile(placeholder))));
+    Request({true, false, false}, ProxyPlaceholder::BoundingBoxFaces);
+    modifiers.scale = 2;
+    for (int round = 0; round < 2; ++round) EXPECT_NEAR(ExportAndMeasure().max.x, 20, 1e-6) << round;
 }
 
 TEST_F(Proxy, ATheaMeshFileGivesTheSourceTrianglesBack) {

@@ -1,6 +1,7 @@
 #include "apputil/Paths.h"
 #include "apputil/StringUtil.h"
 #include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/Torus.h"
 
 namespace Velmora {
 namespace {
@@ -64,7 +65,7 @@ TEST(Session, ClearsWhileAWarmUpRuns) {
     Conversion conversion;
     Session& session = conversion.session;
     session.SetModifiers({});
-    ASSERT_TRUE(session.LoadFile(WriteFile(conversion.folder / "torus.obj", TorusObj(100)), true));
+    ASSERT_TRUE(session.LoadFile(Torus(20'000).WriteObj(conversion.folder / "torus.obj"), true));
     EXPECT_THROW(conversion.GetImport().WarmUpSimplification(false, false), std::runtime_error) << "one is pending";
 
     session.Clear();

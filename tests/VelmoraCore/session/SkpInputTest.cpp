@@ -6,6 +6,7 @@
 #include "VelmoraCore/skp/Queries.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/VelmoraCore/skp/Drawing.h"
 #include "tests/support/SkpCheck.h"
 
 using namespace Velmora;
@@ -48,57 +49,29 @@ std::vector<std::string> Paints(const Model& model) {
     return names;
 }
 
-/// Draws a .skp file by hand.
-struct Drawing {
-    Drawing() { SUModelCreate(model.Out()); }
-
-    SUMaterialRef AddMaterial(const char* name, const fs::path& image = {}) {
-        SUMaterialRef material;
-        SUMaterialCreate(&material);
-        SUMaterialSetName(material, name);
-        if (SUTextureRef texture;
-            !image.empty() && SUTextureCreateFromFile(&texture, image.c_str(), 1, 1) == SU_ERROR_NONE) {
-            SUMaterialSetTexture(material, texture);
-        }
-        SUModelAddMaterials(model, 1, &material);
-        return material;
+SUMaterialRef AddMaterial(SUModelRef model, const std::string& name, const fs::path& image = {}) {
+    OwnedMaterial material;
+    Ok(SUMaterialCreate(material.Out()));
+    Ok(SUMaterialSetName(material, name.c_str()));
+    if (!image.empty()) {
+        SUTextureRef texture;
+        Ok(SUTextureCreateFromFile(&texture, image.c_str(), 1, 1));
+        Ok(SUMaterialSetTexture(material, texture));
     }
+    Ok(SUModelAddMaterials(model, 1, material.Out()));
+    return material;
+}
 
-    SUComponentDefinitionRef AddDefinition() {
-        SUComponentDefinitionRef definition;
-        SUComponentDefinitionCreate(&definition);
-        SUModelAddComponentDefinitions(model, 1, &definition);
-        return definition;
-    }
-
-    static void AddInstance(SUEntitiesRef parent, SUComponentDefinitionRef definition, SUMaterialRef paint = {}) {
-        SUComponentInstanceRef instance;
-        SUComponentDefinitionCreateInstance(definition, &instance);
-        SUEntitiesAddInstance(parent, instance, nullptr);
-        SUDrawingElementSetMaterial(SUComponentInstanceToDrawingElement(instance), paint);
-    }
-
-    static void AddTriangle(SUEntitiesRef entities, double z, SUMaterialRef paint = {}) {
-        const SUPoint3D points[] = {{0, 0, z}, {10, 0, z}, {0, 10, z}};
-        const SUMaterialInput front{.material = paint};
-        OwnedGeometryInput input;
-        OwnedLoopInput loop;
-        SUGeometryInputCreate(input.Out());
-        SUGeometryInputSetVertices(input, 3, points);
-        SULoopInputCreate(loop.Out());
-        for (const size_t vertex : {0, 1, 2}) SULoopInputAddVertexIndex(loop, vertex);
-        SUGeometryInputAddFace(input, loop.Out(), nullptr);
-        SUGeometryInputFaceSetFrontMaterial(input, 0, &front);
-        SUEntitiesFill(entities, input, true);
-    }
-
-    fs::path Save(const fs::path& file) {
-        Require(SUModelSaveToFileWithVersion(model, file.c_str(), SUModelVersion_SU8), "cannot save the drawing");
-        return file;
-    }
-
-    OwnedModel model;
-};
+void AddTriangle(SUEntitiesRef entities, double z, SUMaterialRef paint = {}) {
+    const SUPoint3D points[] = {{0, 0, z}, {10, 0, z}, {0, 10, z}};
+    const SUMaterialInput front{.material = paint};
+    OwnedGeometryInput input;
+    Ok(SUGeometryInputCreate(input.Out()));
+    Ok(SUGeometryInputSetVertices(input, 3, points));
+    Ok(SUGeometryInputAddFace(input, LoopOver(0, 3).Out(), nullptr));
+    Ok(SUGeometryInputFaceSetFrontMaterial(input, 0, &front));
+    Ok(SUEntitiesFill(entities, input, true));
+}
 
 }  // namespace
 
@@ -203,13 +176,14 @@ TEST(SkpInput, AnExportWarnsOnceOfWhatItLeavesOut) {
 
 TEST(SkpInput, UnpaintedFacesTakeTheNearestPaintedInstancesMaterial) {
     Drawing drawing;
-    const SUMaterialRef red = drawing.AddMaterial("red"), blue = drawing.AddMaterial("blue");
+    const SUMaterialRef red = AddMaterial(drawing.model, "red"), blue = AddMaterial(drawing.model, "blue");
     const SUComponentDefinitionRef inner = drawing.AddDefinition(), outer = drawing.AddDefinition();
-    Drawing::AddTriangle(GetDefinitionEntities(inner), 0, blue);
-    Drawing::AddTriangle(GetDefinitionEntities(inner), 1);
+    AddTriangle(GetDefinitionEntities(inner), 0, blue);
+    AddTriangle(GetDefinitionEntities(inner), 1);
     Drawing::AddInstance(GetDefinitionEntities(outer), inner);
-    Drawing::AddInstance(GetModelEntities(drawing.model), outer, red);
-    Drawing::AddInstance(GetModelEntities(drawing.model), outer);
+    Ok(SUDrawingElementSetMaterial(SUComponentInstanceToDrawingElement(Drawing::AddInstance(drawing.root, outer)),
+                                   red));
+    Drawing::AddInstance(drawing.root, outer);
 
     Conversion conversion;
     ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "in.SKP")));
@@ -220,10 +194,10 @@ TEST(SkpInput, UnpaintedFacesTakeTheNearestPaintedInstancesMaterial) {
 TEST(SkpInput, AnUnpaintedModelGetsAProxyAndItsBoxLeavesNoComponentBehind) {
     Drawing drawing;
     const SUComponentDefinitionRef inner = drawing.AddDefinition(), outer = drawing.AddDefinition();
-    Drawing::AddTriangle(GetDefinitionEntities(inner), 0);
-    Drawing::AddTriangle(GetDefinitionEntities(outer), 5);
+    AddTriangle(GetDefinitionEntities(inner), 0);
+    AddTriangle(GetDefinitionEntities(outer), 5);
     Drawing::AddInstance(GetDefinitionEntities(outer), inner);
-    Drawing::AddInstance(GetModelEntities(drawing.model), outer);
+    Drawing::AddInstance(drawing.root, outer);
 
     Conversion conversion;
     ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "in.skp")));
@@ -238,16 +212,39 @@ TEST(SkpInput, AnUnpaintedModelGetsAProxyAndItsBoxLeavesNoComponentBehind) {
                 testing::HasSubstr("./Proxies/Appearance/Unnamed material"));
 }
 
+TEST(SkpInput, AMaterialThatFailsToConvertKeepsItsMeshAndItsFacesWhenSimplified) {
+    // No .vrmat file can have this name, so looking for one fails.
+    const std::string tooLong(300, 'x');
+    Drawing drawing;
+    AddTriangle(drawing.root, 0);
+    AddTriangle(drawing.root, 1, AddMaterial(drawing.model, tooLong));
+    AddTriangle(drawing.root, 2, AddMaterial(drawing.model, "red"));
+
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(drawing.file)));
+    EXPECT_THAT(conversion.Errors(), ElementsAre(55));
+    EXPECT_THAT(Paints(conversion.GetModel()), ElementsAre("", "", "red"));
+
+    const auto meshes = conversion.GetImport().GetSimplifiedMeshes(0.1f, false, false);
+    ASSERT_EQ(meshes->size(), 3u);
+    for (size_t i = 0; i < meshes->size(); ++i) EXPECT_EQ((*meshes)[i].mVertices[0].z, i);
+
+    conversion.session.modifiers.simplificationLevel = 0.1f;
+    ASSERT_TRUE(conversion.Export());
+    ASSERT_TRUE(conversion.Load(conversion.output));
+    EXPECT_EQ(conversion.GetModel().GetMeshCount(), 3u);
+}
+
 TEST(SkpInput, ATreeThatMultipliesBeyondReasonIsRefused) {
     Drawing drawing;
-    SUEntitiesRef parent = GetModelEntities(drawing.model);
+    SUEntitiesRef parent = drawing.root;
     for (int level = 0; level < 70; ++level) {
         const SUComponentDefinitionRef child = drawing.AddDefinition();
         Drawing::AddInstance(parent, child);
         Drawing::AddInstance(parent, child);
         parent = GetDefinitionEntities(child);
     }
-    Drawing::AddTriangle(parent, 0);
+    AddTriangle(parent, 0);
 
     Conversion conversion;
     EXPECT_FALSE(conversion.Load(drawing.Save(conversion.folder / "in.skp")));
@@ -259,7 +256,7 @@ TEST(SkpInput, AnImageIsTakenFromWhereItIsRememberedOrElseFromTheFile) {
     const fs::path embedded = WriteImage(images / R"(..\..\wood.png)"), kept = WriteImage(images / "kept.png", 8, 8);
     Drawing drawing;
     for (const auto& [name, path] : {std::pair{"Kept", kept}, {"Gone: glass", images / "gone.png"}}) {
-        const SUMaterialRef material = drawing.AddMaterial(name, embedded);
+        const SUMaterialRef material = AddMaterial(drawing.model, name, embedded);
         SUAttributeDictionaryRef dictionary;
         SUEntityGetAttributeDictionary(SUMaterialToEntity(material), "velmora", &dictionary);
         SUdictSetStringValue(dictionary, "texturePath", path.string());
@@ -320,9 +317,24 @@ TEST(SkpInput, OurOwnFileLoadsAgainAndItsMaterialsAreRewrittenInPlace) {
     EXPECT_EQ(third.GetModel().materials.back().GetMapPath(MapType::diffuse).filename(), "oak.png");
 }
 
+TEST(SkpInput, ImagesOfOneNameEachComeBackFromOurOwnFile) {
+    Conversion conversion;
+    fs::create_directory(conversion.folder / "other");
+    const fs::path images[] = {WriteImage(conversion.folder / "wood.png"),
+                               WriteImage(conversion.folder / "other/wood.png", 16, 2)};
+    WriteFile(conversion.folder / "in.mtl", "newmtl a\nmap_Kd wood.png\nnewmtl b\nmap_Kd other/wood.png\n");
+    ASSERT_TRUE(conversion.Load("in.obj", "mtllib in.mtl\nusemtl a\n" + BoxObj()) && conversion.Export());
+
+    ASSERT_TRUE(conversion.Load(conversion.output));
+    for (const size_t i : {0, 1}) {
+        EXPECT_EQ(ReadFile(conversion.GetModel().materials.at(i + 1).GetMapPath(MapType::diffuse)),
+                  ReadFile(images[i]));
+    }
+}
+
 TEST(SkpInput, ExportsOntoTheInputAllStartFromWhatWasLoadedAndAFailedOneLeavesItWhole) {
     Drawing drawing;
-    Drawing::AddTriangle(GetModelEntities(drawing.model), 0);
+    AddTriangle(drawing.root, 0);
     Conversion conversion;
     ASSERT_TRUE(conversion.Load(drawing.Save(conversion.output)));
 

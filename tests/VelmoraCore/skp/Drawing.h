@@ -34,25 +34,36 @@ struct Drawing {
         return group;
     }
 
-    /// Places a new definition in the root once for each transformation, and gives its content.
-    SUEntitiesRef AddComponent(const char* name, const std::vector<SUTransformation>& placements) {
+    SUComponentDefinitionRef AddDefinition() {
         Velmora::SkpUtil::OwnedDefinition definition;
         Ok(SUComponentDefinitionCreate(definition.Out()));
-        Ok(SUComponentDefinitionSetName(definition, name));
         Ok(SUModelAddComponentDefinitions(model, 1, definition.Out()));
+        return definition;
+    }
+
+    static SUComponentInstanceRef AddInstance(SUEntitiesRef parent, SUComponentDefinitionRef definition) {
+        Velmora::SkpUtil::OwnedInstance instance;
+        Ok(SUComponentDefinitionCreateInstance(definition, instance.Out()));
+        Ok(SUEntitiesAddInstance(parent, instance, nullptr));
+        return instance;
+    }
+
+    /// Places a new definition in the root once for each transformation, and gives its content.
+    SUEntitiesRef AddComponent(const char* name, const std::vector<SUTransformation>& placements) {
+        const SUComponentDefinitionRef definition = AddDefinition();
+        Ok(SUComponentDefinitionSetName(definition, name));
         for (const SUTransformation& at : placements) {
-            Velmora::SkpUtil::OwnedInstance instance;
-            Ok(SUComponentDefinitionCreateInstance(definition, instance.Out()));
-            Ok(SUComponentInstanceSetTransform(instance, &at));
-            Ok(SUEntitiesAddInstance(root, instance, nullptr));
+            Ok(SUComponentInstanceSetTransform(AddInstance(root, definition), &at));
         }
         return Velmora::SkpUtil::GetDefinitionEntities(definition);
     }
 
-    std::unique_ptr<skp::Model> Saved() {
-        Ok(SUModelSaveToFileWithVersion(model, file.c_str(), SUModelVersion_SU8));
-        return ReadSaved(file);
+    fs::path Save(const fs::path& path) {
+        Ok(SUModelSaveToFileWithVersion(model, path.c_str(), SUModelVersion_SU8));
+        return path;
     }
+
+    std::unique_ptr<skp::Model> Saved() { return ReadSaved(Save(file)); }
 
     TemporaryFolder folder;
     fs::path file = folder / "drawing.skp";
