@@ -5,8 +5,6 @@
 #include <span>
 #include <stdexcept>
 
-#include <tbb/parallel_for.h>
-
 #include "VelmoraCore/export/SkpExporter.h"
 #include "VelmoraCore/materials/AssimpMaterials.h"
 #include "VelmoraCore/model/AssimpReader.h"
@@ -15,6 +13,7 @@
 #include "VelmoraCore/model/ModelInfo.h"
 #include "VelmoraCore/model/Unexpected.h"
 #include "VelmoraCore/session/Import.h"
+#include "VelmoraCore/util/ParallelFor.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "apputil/Logger.h"
 #include "apputil/Stopwatch.h"
@@ -26,7 +25,7 @@ namespace {
 namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
 
-void RemovePointsAndLinesOfMesh(aiMesh& mesh, unsigned meshIndex) {
+void RemovePointsAndLinesOfMesh(aiMesh& mesh, size_t meshIndex) {
     Logger::Get()->info("Removing degenerate points and lines from mesh #{}...", meshIndex);
     unsigned kept = 0;
     for (unsigned i = 0; i < mesh.mNumFaces; ++i) {
@@ -45,7 +44,7 @@ void RemovePointsAndLinesOfMesh(aiMesh& mesh, unsigned meshIndex) {
 }
 
 void removePointsAndLines(const aiScene& scene) {
-    tbb::parallel_for(0u, scene.mNumMeshes, [&](unsigned i) { RemovePointsAndLinesOfMesh(*scene.mMeshes[i], i); });
+    ParallelFor(scene.mNumMeshes, [&](size_t i) { RemovePointsAndLinesOfMesh(*scene.mMeshes[i], i); });
 }
 
 TreeNode convertTree(const aiScene& scene) {

@@ -1,10 +1,9 @@
 #include "VelmoraCore/model/SkpMeshes.h"
 
-#include <tbb/parallel_for.h>
-
 #include "VelmoraCore/skp/FaceMesh.h"
 #include "VelmoraCore/skp/Queries.h"
 #include "VelmoraCore/util/Meshes.h"
+#include "VelmoraCore/util/ParallelFor.h"
 
 namespace Velmora {
 namespace {
@@ -44,9 +43,8 @@ std::unique_ptr<aiMesh> FacesToMesh(const std::vector<SUFaceRef>& faces) {
     mesh->mNormals = new aiVector3D[mesh->mNumVertices];
     mesh->mTextureCoords[0] = new aiVector3D[mesh->mNumVertices];
     mesh->mFaces = new aiFace[mesh->mNumFaces];
-    tbb::parallel_for(tbb::blocked_range(pieces.cbegin(), pieces.cend(), facesPerTask), [&](const auto& range) {
-        for (const Piece& piece : range) piece.WriteInto(*mesh);
-    });
+    const auto write = [&](size_t i) { pieces[i].WriteInto(*mesh); };
+    ParallelFor(pieces.size(), write, facesPerTask);
     return mesh;
 }
 

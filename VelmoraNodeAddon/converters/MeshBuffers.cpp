@@ -4,9 +4,8 @@
 #include <cstring>
 #include <span>
 
-#include <tbb/parallel_for.h>
-
 #include "VelmoraCore/util/Meshes.h"
+#include "VelmoraCore/util/ParallelFor.h"
 #include "VelmoraNodeAddon/QuietLog.h"
 
 namespace Velmora::Addon {
@@ -57,7 +56,7 @@ void FillMeshBuffer(const aiMesh& mesh, RawMeshBuffers& buffers) {
 template <typename MeshAt>
 std::vector<RawMeshBuffers> FillInParallel(size_t count, MeshAt meshAt) {
     std::vector<RawMeshBuffers> buffers(count);
-    tbb::parallel_for(size_t{0}, count, [&](size_t i) { FillMeshBuffer(*meshAt(i), buffers[i]); });
+    ParallelFor(count, [&](size_t i) { FillMeshBuffer(*meshAt(i), buffers[i]); });
     return buffers;
 }
 

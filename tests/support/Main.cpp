@@ -5,6 +5,11 @@
 #include "apputil/App.h"
 #include "apputil/Files.h"
 
+/// The thread pool of OpenImageIO uses spin locks that the sanitizer cannot see. No code of ours runs in it.
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions() {
+    return "race:libOpenImageIO_Util.so\n";
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
 
