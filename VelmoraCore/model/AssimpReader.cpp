@@ -39,10 +39,19 @@ void RequireFiniteGeometry(const aiScene& scene) {
     });
 }
 
+/// Assimp skips the geometry of a Collada file that it cannot resolve, and makes up a mesh of bones if none is left.
+void RequirePlacedGeometry(const aiScene& scene, const boost::filesystem::path& path) {
+    if (!(scene.mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return;
+    if (BrennickUtil::ReadFile(path).find("<instance_geometry") != std::string::npos) {
+        throw UnreadableModel("None of the file's geometry can be read");
+    }
+}
+
 void CheckFile(const boost::filesystem::path& path) try {
     const std::string extension = BrennickUtil::ToLowerCase(path.extension().string());
     if (extension == ".3ds") Check3ds(BrennickUtil::ReadFile(path));
     if (extension == ".dae") CheckCollada(BrennickUtil::ReadFile(path));
+    if (extension == ".stl") CheckStl(BrennickUtil::ReadFile(path));
     if (extension == ".fbx") {
         if (const std::optional<std::string> fault = Utils::FindFBXFault(path)) throw UnreadableModel(*fault);
     }
@@ -63,6 +72,7 @@ ScenePtr ReadScene(const boost::filesystem::path& path) {
     // The check comes before the clean-up, which sorts the vertices and goes astray on NaN.
     const aiScene* scene = importer.ReadFile(path.string(), AssimpSettings::validationSteps);
     if (scene) {
+        RequirePlacedGeometry(*scene, path);
         RequireFiniteGeometry(*scene);
         scene = importer.ApplyPostProcessing(AssimpSettings::cleanUpSteps);
     }

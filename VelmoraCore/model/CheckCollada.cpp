@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +85,38 @@ void CheckIndices(string_view text) {
     }
 }
 
+/// A negative number wraps around, as it does in Assimp.
+uint32_t Number(string_view tag, string_view name) {
+    string_view text = Attribute(tag, name);
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r\n+")));
+    int64_t number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return static_cast<uint32_t>(number);
+}
+
+/// The sizes of a document's arrays of numbers, which Assimp reads without looking at them.
+class ArraySizes {
+public:
+    void Add(string_view tag, size_t bytesLeft) {
+        const size_t size = sizes[Attribute(tag, "id")] = Number(tag, "count");
+        if (size > bytesLeft) throw UnreadableModel("An array is longer than the file");
+    }
+
+    /// Lenient, so that a file still loads whose accessor counts numbers where it should count items.
+    void CheckAccessor(string_view tag) const {
+        const string_view url = Attribute(tag, "source");
+        const auto array = url.starts_with('#') ? sizes.find(url.substr(1)) : sizes.end();
+        const size_t count = Number(tag, "count");
+        if (array == sizes.end() || count == 0) return;
+        if (size_t{Number(tag, "offset")} + std::max<size_t>(count, Number(tag, "stride")) > array->second) {
+            throw UnreadableModel("An accessor reaches beyond its array");
+        }
+    }
+
+private:
+    std::unordered_map<string_view, size_t> sizes;
+};
+
 /// The scenes and nodes of a document, by number.
 class NodeGraph {
 public:
@@ -149,6 +183,7 @@ struct OpenElement {
 
 void CheckCollada(string_view document) {
     NodeGraph graph;
+    ArraySizes arrays;
     std::vector<OpenElement> open(1);
     while (const std::optional<string_view> tag = TakeTag(document)) {
         if (tag->starts_with('/')) {
@@ -161,6 +196,8 @@ void CheckCollada(string_view document) {
         if (element.name == "visual_scene") element.node = graph.AddScene(*tag);
         if (element.name == "node") element.node = graph.AddNode(*tag, parent.node);
         if (element.name == "instance_node" && parent.node) graph.AddInstance(*tag, *parent.node);
+        if (element.name == "float_array") arrays.Add(*tag, document.size());
+        if (element.name == "accessor") arrays.CheckAccessor(*tag);
         if (tag->ends_with('/')) continue;
 
         if (element.name == "p" && std::ranges::count(primitives, parent.name) > 0) CheckIndices(document);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "VelmoraCore/model/FileChecks.h"
+#include "apputil/StringUtil.h"
 #include "tests/VelmoraCore/session/Conversion.h"
 
 namespace Velmora {
@@ -43,6 +44,12 @@ std::string Nested(size_t depth) {
     return Repeat("<node>", depth) + triangle + Repeat("</node>", depth);
 }
 
+std::string EditedCollada(std::string_view from, std::string_view to) {
+    return BrennickUtil::Replace(Collada(Nested(1)), from, to);
+}
+
+const std::string facet = "facet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 endloop endfacet\n";
+
 template <typename... Numbers>
 std::string Binary(Numbers... numbers) {
     return (std::string(reinterpret_cast<const char*>(&numbers), sizeof numbers) + ...);
@@ -78,6 +85,11 @@ TEST(BadFiles, EmptyTruncatedRandomAndForeignFilesAreRefused) {
     }
 }
 
+TEST(BadFiles, FilesThatAssimpWouldTakeForWholeAreRefused) {
+    ExpectRefused("cut.stl", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet);
+    ExpectRefused("bones.dae", EditedCollada("url='#g'", "url='#lost'"));
+}
+
 TEST(BadFiles, NumbersThatAreNotFiniteAreRefused) {
     ExpectRefused("nan.obj", BoxObj({0, 0, 0}, {1, NAN, 1}));
     ExpectRefused("huge.obj", BoxObj({0, 0, 0}, {1, 1, 1e39}));
@@ -94,6 +106,10 @@ TEST(BadFiles, FilesThatWouldHangOrCrashAssimpAreRefused) {
     ExpectRefused("doubling.dae", Collada("<node><instance_node url='#n0'/></node>", doubling));
     ExpectRefused("cycle.dae", Collada("<node name = 'a'><node><instance_node url='#a'/></node></node>"));
     ExpectRefused("index.dae", Collada(Nested(1), "", "0 1 2.0"));
+    ExpectRefused("hollow.dae", EditedCollada(R"(count="9")", R"(count="0")"));
+    ExpectRefused("endless.dae", EditedCollada(R"(count="9")", R"(count="-1")"));
+    ExpectRefused("stride.dae", EditedCollada(R"(stride="3")", R"(stride="2000000000")"));
+    ExpectRefused("offset.dae", EditedCollada(R"(stride="3")", R"(stride="3" offset="2000000000")"));
     ExpectRefused("deep.dae", Collada(Nested(20'000)));
     ExpectRefused("deep.3ds", Chain3ds(20'000));
 }
@@ -105,6 +121,10 @@ TEST(BadFiles, TheirHarmlessLookalikesLoad) {
         {"markup.dae",
          Collada("<!-- > <node id='a'> --><node name='>'>" + triangle + "<extra><p>text</p></extra></node>")},
         {"escaped.dae", Collada(Nested(1), "", "0&#xA;1\r\n\t2")},
+        {"miscounted.dae", EditedCollada(R"(count="3")", R"(count="9")")},
+        {"text.stl", "solid a\n" + facet + "endsolid"},
+        {"binary.stl", fmt::format("{:80}", "solid endfacet") +
+                           Binary(1u, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, uint16_t{0})},
         {"deep.dae", Collada(Nested(maxTreeDepth - 10))},
         {"deep.3ds", Chain3ds(maxTreeDepth)},
     };
