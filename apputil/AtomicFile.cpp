@@ -46,8 +46,12 @@ void AtomicFile::Write(std::string_view bytes) {
     }
 }
 
+void AtomicFile::Close() {
+    if (descriptor >= 0 && close(std::exchange(descriptor, -1)) != 0) Fail("cannot write file", target);
+}
+
 void AtomicFile::Commit() {
-    if (close(std::exchange(descriptor, -1)) != 0) Fail("cannot write file", target);
+    Close();
     fs::rename(temporary, target);
     temporary.clear();
 }

@@ -24,6 +24,9 @@ public:
     /// For libraries that insist on opening a file by name, in place of `Write`.
     const boost::filesystem::path& TemporaryPath() const { return temporary; }
 
+    /// Ends the writing, so that any number of files can wait to be committed together.
+    void Close();
+
     void Commit();
 
 private:

@@ -1,6 +1,7 @@
 #include "apputil/ConvertImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -46,9 +47,21 @@ ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spe
     }
 }
 
-}  // namespace
+ConvertImageResult EncodePng(std::string& png, const OIIO::ImageSpec& spec, const std::vector<uint8_t>& pixels) {
+    std::vector<unsigned char> encoded;
+    OIIO::Filesystem::IOVecOutput memory(encoded);
+    const auto writer = OIIO::ImageOutput::create("png", &memory);
+    if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
+    if (!writer->open("image.png", spec) || !writer->write_image(OIIO::TypeDesc::UINT8, pixels.data()) ||
+        !writer->close()) {
+        return Failure("Cannot write output image: " + writer->geterror());
+    }
+    png.assign(encoded.begin(), encoded.end());
+    return {true, {}};
+}
 
-ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
+template <typename Write>
+ConvertImageResult Convert(const fs::path& input, Write write) {
     const std::string unexpected = "An unexpected error occurred, last error: ";
     try {
         const auto reader = OIIO::ImageInput::open(input.string());
@@ -64,10 +77,20 @@ ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
         if (size == 0 || !reader->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
             return Failure("Cannot read input image: " + reader->geterror());
         }
-        return WriteImage(output, spec, pixels);
+        return write(spec, pixels);
     } catch (...) {
         return Failure(unexpected + OIIO::geterror());
     }
+}
+
+}  // namespace
+
+ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
+    return Convert(input, std::bind_front(WriteImage, std::cref(output)));
+}
+
+ConvertImageResult ConvertImageToPng(const fs::path& input, std::string& png) {
+    return Convert(input, std::bind_front(EncodePng, std::ref(png)));
 }
 
 }  // namespace BrennickUtil

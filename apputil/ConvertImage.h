@@ -15,4 +15,7 @@ struct ConvertImageResult {
 /// Never throws, and a failure leaves `output` as it was.
 ConvertImageResult ConvertImage(const boost::filesystem::path& input, const boost::filesystem::path& output);
 
+/// The same into the bytes of a PNG file, which needs no room on a disk.
+ConvertImageResult ConvertImageToPng(const boost::filesystem::path& input, std::string& png);
+
 }  // namespace BrennickUtil

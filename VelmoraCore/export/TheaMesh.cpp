@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "VelmoraCore/util/Meshes.h"
-#include "apputil/AtomicFile.h"
 
 namespace Velmora {
 namespace {
@@ -19,7 +18,7 @@ constexpr uint32_t textureChannels = 1;
 /// A file of little-endian 32-bit words.
 class WordFile {
 public:
-    explicit WordFile(const boost::filesystem::path& path) : file(path) {}
+    explicit WordFile(BrennickUtil::AtomicFile& file) : file(file) {}
 
     void Put(uint32_t word) {
         for (int shift = 0; shift < 32; shift += 8) buffer.push_back(static_cast<char>(word >> shift));
@@ -36,9 +35,9 @@ public:
         return {list, count};
     }
 
-    void Commit() {
+    void Close() {
         Flush();
-        file.Commit();
+        file.Close();
     }
 
 private:
@@ -49,14 +48,14 @@ private:
         buffer.clear();
     }
 
-    BrennickUtil::AtomicFile file;
+    BrennickUtil::AtomicFile& file;
     std::string buffer;
 };
 
 }  // namespace
 
-void WriteTheaMesh(const aiMesh& mesh, const boost::filesystem::path& path) {
-    WordFile file(path);
+void WriteTheaMesh(const aiMesh& mesh, BrennickUtil::AtomicFile& target) {
+    WordFile file(target);
     file.Put(magic);
     for (const aiVector3D* list : {mesh.mVertices, mesh.mNormals}) {
         for (const aiVector3D& v : file.PutCount(list, mesh.mNumVertices)) {
@@ -73,7 +72,7 @@ void WriteTheaMesh(const aiMesh& mesh, const boost::filesystem::path& path) {
         file.Put(uv.x);
         file.Put(1 - uv.y);
     }
-    file.Commit();
+    file.Close();
 }
 
 }  // namespace Velmora

@@ -1,5 +1,7 @@
 #include "VelmoraCore/export/TheaProxy.h"
 
+#include <deque>
+
 #include <boost/filesystem/operations.hpp>
 #include <tinyxml2.h>
 
@@ -16,6 +18,7 @@
 #include "apputil/StringUtil.h"
 
 namespace fs = boost::filesystem;
+using BrennickUtil::AtomicFile;
 using BrennickUtil::Logger;
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -84,8 +87,31 @@ bool AiNodesToThea(XMLElement& meshesObject, const aiScene& scene, const std::ve
     return true;
 }
 
-void AiMeshesToTheaMeshes(const aiScene& scene, const fs::path& meshFolder) {
-    for (unsigned i = 0; i < scene.mNumMeshes; ++i) WriteTheaMesh(*scene.mMeshes[i], MeshFile(meshFolder, i));
+void AiMeshesToTheaMeshes(const aiScene& scene, const fs::path& meshFolder, std::deque<AtomicFile>& files) {
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i) {
+        WriteTheaMesh(*scene.mMeshes[i], files.emplace_back(MeshFile(meshFolder, i)));
+    }
+}
+
+void WriteXml(XMLDocument& doc, AtomicFile& file) {
+    Utils::XMLRemoveComments(&doc);
+    file.Write(Utils::XMLPrint(doc));
+    file.Close();
+}
+
+/// All or none, or a failure would leave an earlier proxy with some of this one's meshes.
+bool WriteFiles(XMLDocument& doc, const fs::path& xmlPath, const aiScene& scene, const fs::path& meshFolder) {
+    const bool folderIsNew = fs::create_directory(meshFolder);
+    try {
+        std::deque<AtomicFile> files;
+        AiMeshesToTheaMeshes(scene, meshFolder, files);
+        WriteXml(doc, files.emplace_back(xmlPath));
+        for (AtomicFile& file : files) file.Commit();
+        return true;
+    } catch (const fs::filesystem_error& e) {
+        if (boost::system::error_code ignored; folderIsNew) fs::remove(meshFolder, ignored);
+        return Fail(fmt::format("Cannot write the Thea proxy: {}", e.what()));
+    }
 }
 
 bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const ExportRequest& request) {
@@ -107,16 +133,8 @@ bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const Exp
     if (!MaterialsToThea(*sceneObject, materials, request)) return false;
 
     const fs::path meshFolder = fs::path(xmlPath).replace_extension();
-    fs::create_directory(meshFolder);
-    if (!AiNodesToThea(*meshesObjects.front(), scene, materials, meshFolder)) return false;
-    try {
-        AiMeshesToTheaMeshes(scene, meshFolder);
-        Utils::XMLRemoveComments(&doc);
-        BrennickUtil::WriteFileAtomically(xmlPath, Utils::XMLPrint(doc));
-        return true;
-    } catch (const fs::filesystem_error& e) {
-        return Fail(fmt::format("Cannot write the Thea proxy: {}", e.what()));
-    }
+    return AiNodesToThea(*meshesObjects.front(), scene, materials, meshFolder) &&
+           WriteFiles(doc, xmlPath, scene, meshFolder);
 }
 
 void AddTheaProxyAttributes(SUModelRef model, const fs::path& xmlPath, const ExportRequest& request) {

@@ -58,11 +58,13 @@ bool WriteObj(const aiScene& scene, const fs::path& obj) {
 
     Logger::Get()->info("Exporting aiScene to .obj...");
     Assimp::Exporter exporter;
-    exporter.SetIOHandler(new UnicodeIOSystem);
+    auto* const files = new UnicodeIOSystem;  // Owned by the exporter.
+    exporter.SetIOHandler(files);
 
     Logger::Get()->info("Exporting intermediary mesh to {}...", obj);
-    if (exporter.Export(&scene, "obj", obj.string()) != aiReturn_SUCCESS) {
-        Logger::Get()->error("Cannot export aiScene to .obj: {}", exporter.GetErrorString());
+    if (exporter.Export(&scene, "obj", obj.string()) != aiReturn_SUCCESS || files->WriteFailed()) {
+        Logger::Get()->error("Cannot export aiScene to .obj: {}",
+                             files->WriteFailed() ? "cannot write the file" : exporter.GetErrorString());
         return false;
     }
     Logger::Get()->info("Exported aiScene to .obj");

@@ -11,7 +11,8 @@ namespace Velmora {
 
 // A file buffer has one position for reading and writing, and no error state that would refuse a seek after a read
 // has met the end of the file.
-UnicodeIOStream::UnicodeIOStream(fs::path filePath, std::ios::openmode mode) : path(std::move(filePath)) {
+UnicodeIOStream::UnicodeIOStream(fs::path filePath, std::ios::openmode mode, bool& writeFailed)
+    : path(std::move(filePath)), writeFailed(writeFailed) {
     stream.open(path, mode);
 }
 
@@ -23,9 +24,10 @@ size_t UnicodeIOStream::Read(void* buffer, size_t size, size_t count) {
 
 size_t UnicodeIOStream::Write(const void* buffer, size_t size, size_t count) {
     if (size == 0) return 0;
-    return static_cast<size_t>(
-               stream.sputn(static_cast<const char*>(buffer), static_cast<std::streamsize>(size * count))) /
-           size;
+    const auto wanted = static_cast<std::streamsize>(size * count);
+    const std::streamsize written = stream.sputn(static_cast<const char*>(buffer), wanted);
+    if (written != wanted || stream.pubsync() != 0) writeFailed = true;
+    return static_cast<size_t>(written) / size;
 }
 
 aiReturn UnicodeIOStream::Seek(size_t offset, aiOrigin origin) {
@@ -60,7 +62,7 @@ Assimp::IOStream* UnicodeIOSystem::Open(const char* file, const char* mode) {
     // A folder opens for reading, but only to fail later: an .obj file with an empty "mtllib" names one.
     if (boost::system::error_code unknown; fs::is_directory(file, unknown)) return nullptr;
 
-    std::unique_ptr<UnicodeIOStream> stream(new UnicodeIOStream(file, flags));
+    std::unique_ptr<UnicodeIOStream> stream(new UnicodeIOStream(file, flags, writeFailed));
     return stream->stream.is_open() ? stream.release() : nullptr;
 }
 

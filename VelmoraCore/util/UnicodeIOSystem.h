@@ -23,11 +23,12 @@ public:
 private:
     friend class UnicodeIOSystem;
 
-    UnicodeIOStream(boost::filesystem::path path, std::ios::openmode mode);
+    UnicodeIOStream(boost::filesystem::path path, std::ios::openmode mode, bool& writeFailed);
 
     boost::filesystem::path path;
     mutable boost::filesystem::filebuf stream;
     mutable int64_t fileSize = -1;
+    bool& writeFailed;
 };
 
 /// Gives Assimp files by UTF-8 names, whatever characters those hold.
@@ -39,6 +40,12 @@ public:
     Assimp::IOStream* Open(const char* file, const char* mode) override;
 
     void Close(Assimp::IOStream* stream) override;
+
+    /// Whether a write to one of its streams fell short, which Assimp's exporters overlook.
+    bool WriteFailed() const { return writeFailed; }
+
+private:
+    bool writeFailed = false;
 };
 
 }  // namespace Velmora

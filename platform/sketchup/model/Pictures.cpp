@@ -26,11 +26,10 @@ constexpr OIIO::imagesize_t mostPixels = OIIO::imagesize_t{1} << 30;
 Bitmap ToBitmap(const fs::path& path, std::string bytes) {
     if (const auto format = FormatOf(bytes)) return {*format, std::move(bytes)};
 
-    const BrennickUtil::TemporaryFolder folder;
-    const fs::path converted = folder / "image.png";
-    if (const auto result = BrennickUtil::ConvertImage(path, converted); !result.success)
+    std::string png;
+    if (const auto result = BrennickUtil::ConvertImageToPng(path, png); !result.success)
         throw ImageError(result.message);
-    return {Bitmap::Format::Png, BrennickUtil::ReadFile(converted)};
+    return {Bitmap::Format::Png, std::move(png)};
 }
 
 struct Measurements {

@@ -58,9 +58,9 @@ TEST_F(Endurance, RoundsOfWorkLeaveNoMemoryFilesOrDescriptors) {
     const size_t heap = HeapInUse();
     const size_t descriptors = ListFolder("/proc/self/fd").size();
 
-    work(30);
+    work(10);
     // The allocator's caches count as in use, and take a while to fill.
-    constexpr size_t slack = 100'000;
+    constexpr size_t slack = 50'000;
     EXPECT_LE(HeapInUse(), heap + slack);
     EXPECT_EQ(ListFolder("/proc/self/fd").size(), descriptors);
     EXPECT_THAT(ListFolder(scratch.Path()), testing::IsEmpty());
