@@ -5,9 +5,11 @@
 #include "apputil/App.h"
 #include "apputil/Files.h"
 
-/// The thread pool of OpenImageIO uses spin locks that the sanitizer cannot see. No code of ours runs in it.
+/// These libraries have locks that the sanitizer cannot see. Our code runs below TBB, so only TBB's own calls are
+/// exempt.
 extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions() {
-    return "race:libOpenImageIO_Util.so\n";
+    return "race:libOpenImageIO_Util.so\n"
+           "called_from_lib:libtbb.so\n";
 }
 
 int main(int argc, char** argv) {
