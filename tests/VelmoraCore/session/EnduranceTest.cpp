@@ -5,6 +5,7 @@
 #include "tests/VelmoraCore/session/Conversion.h"
 #include "tests/support/Converter.h"
 #include "tests/support/FbxText.h"
+#include "tests/support/Torus.h"
 
 namespace Velmora {
 namespace {
@@ -42,7 +43,7 @@ struct Endurance : testing::Test, Conversion {
 TEST_F(Endurance, RoundsOfWorkLeaveNoMemoryFilesOrDescriptors) {
     WriteImage(folder / "wood.tga", 64, 64);
     WriteFile(folder / "ring.mtl", "newmtl wood\nmap_Kd wood.tga\n");
-    const fs::path obj = WriteFile(folder / "ring.obj", "mtllib ring.mtl\nusemtl wood\n" + TorusObj(12));
+    const fs::path obj = Torus(300).WriteObj(folder / "ring.obj", "mtllib ring.mtl\nusemtl wood\n");
     const fs::path fbx =
         WriteFile(folder / "old.fbx", FbxText(6100, Fbx6Squares("a"), Fbx6Connect("Model::a", "Model::Scene")));
     ASSERT_TRUE(Load(obj) && Export());
