@@ -1,5 +1,9 @@
 #include "VelmoraNodeAddon/workers/ImporterWorker.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "VelmoraNodeAddon/CallFrame.h"
 #include "VelmoraNodeAddon/ImporterContext.h"
 #include "VelmoraNodeAddon/QuietLog.h"
@@ -43,6 +47,11 @@ ApiResult ImporterWorker::OnFailure() {
 void ImporterWorker::Execute() {
     LogQuietly(spdlog::level::info, "Worker \"{}\" starts", name);
     if (!Attempt([this] { IMPORTER_CONTEXT->RunUnlessClosing([this] { Work(); }); })) SetErrorMessage("failed");
+#ifdef __GLIBC__
+    // A heavy model leaves its freed blocks in the arenas of the pool's and TBB's threads, where they would pile up
+    // from one request to the next.
+    malloc_trim(0);
+#endif
     LogQuietly(spdlog::level::info, "Worker \"{}\" ends", name);
 }
 
