@@ -1,6 +1,8 @@
 #include "VelmoraCore/skp/Dictionaries.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,26 @@ SUResult Store(SUAttributeDictionaryRef dictionary, const std::string& key, SURe
     if (const SUResult result = SUTypedValueCreate(value.Out())) return result;
     if (const SUResult result = set(value, content)) return result;
     return SUAttributeDictionarySetValue(dictionary, key.c_str(), value);
+}
+
+/// The reading of a dictionary ends at the first failure, also at one of the two calls that read a string object.
+bool ReadText(SUStringRef string, const std::string& what, std::string& text) {
+    size_t length = 0;
+    if (!Check(SUStringGetUTF8Length(string, &length), "cannot get " + what + " length")) return false;
+    std::string bytes(length + 1, '\0');
+    if (!Check(SUStringGetUTF8(string, bytes.size(), bytes.data(), &length), "cannot convert " + what + " to string"))
+        return false;
+    bytes.resize(bytes.find('\0'));
+    text = std::move(bytes);
+    return true;
+}
+
+template <typename Owner>
+bool ReadTextFrom(std::type_identity_t<Owner> owner, SUResult (*get)(Owner, SUStringRef*), const std::string& what,
+                  std::string& text) {
+    OwnedString string;
+    return Check(SUStringCreate(string.Out()), "cannot create " + what) &&
+           Check(get(owner, string.Out()), "cannot get " + what) && ReadText(string, what, text);
 }
 
 bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, const std::string& key,
@@ -55,7 +77,7 @@ bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, con
             return read(SUTypedValueGetBool, "cannot get attribute bool");
         case SUTypedValueType_String: {
             std::string text;
-            if (!FetchText(Check, value, SUTypedValueGetString, "attribute string", text)) return false;
+            if (!ReadTextFrom(value, SUTypedValueGetString, "attribute string", text)) return false;
             metadata.Set(name, key, std::move(text));
             return true;
         }
@@ -67,7 +89,7 @@ bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, con
 bool ReadDictionary(SUAttributeDictionaryRef dictionary, Metadata& metadata) {
     std::string name;
     size_t count = 0;
-    if (!FetchText(Check, dictionary, SUAttributeDictionaryGetName, "disctionary name", name) ||
+    if (!ReadTextFrom(dictionary, SUAttributeDictionaryGetName, "disctionary name", name) ||
         !Check(SUAttributeDictionaryGetNumKeys(dictionary, &count), "cannot get attributes count")) {
         return false;
     }
@@ -79,8 +101,10 @@ bool ReadDictionary(SUAttributeDictionaryRef dictionary, Metadata& metadata) {
     if (!Check(SUAttributeDictionaryGetKeys(dictionary, count, keys.data(), &count), "cannot get attributes keys"))
         return false;
 
-    return std::ranges::all_of(
-        keys, [&](SUStringRef key) { return ReadEntry(dictionary, name, SUStringToStr(key), metadata); });
+    return std::ranges::all_of(keys, [&](SUStringRef key) {
+        std::string text;
+        return ReadText(key, "attribute key", text) && ReadEntry(dictionary, name, text, metadata);
+    });
 }
 
 }  // namespace
