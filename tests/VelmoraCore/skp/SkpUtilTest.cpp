@@ -117,3 +117,30 @@ TEST_F(SkpUtilTest, WhatIsStoredInDictionariesComesBackAsMetadata) {
     EXPECT_TRUE(metadata.entryExists("data", "nothing"));
     EXPECT_FALSE(metadata.entryExists("Data", "nothing"));
 }
+
+TEST_F(SkpUtilTest, MetadataWidensNumbersAndPassesOverWhatItCannotHold) {
+    // Only a file holds values of these kinds.
+    OwnedMaterial material;
+    SUMaterialCreate(material.Out());
+    Require(SUModelAddMaterials(model, 1, material.Out()), "cannot add material");
+    material.Disown();
+    const auto saved = Saved();
+    skp::Dictionary& data = skp::FindOrAddDictionary(saved->materials.at(0)->dictionaries, "data");
+    data.Set("byte", {static_cast<int8_t>(200)});
+    data.Set("short", {int16_t{-300}});
+    data.Set("float", {0.1f});
+    data.Set("colour", {skp::Color{1, 2, 3}});
+    data.Set("time", {skp::Time{5}});
+    data.Set("vector", {math::double3(1, 2, 3)});
+    data.Set("list", {skp::Value::List{{int32_t{1}}}});
+    data.Set("text", {std::string("é")});
+    skp::WriteSkpFile(*saved, file);
+
+    ErrorQueue errors;
+    const OwnedModel reopened = OpenModel(file, errors);
+    Metadata metadata;
+    ASSERT_TRUE(GetEntityMetadata(SUMaterialToEntity(GetMaterials(reopened).at(0)), metadata));
+    const std::map<std::string, Metadata::Value> expected{
+        {"byte", -56}, {"short", -300}, {"float", double{0.1f}}, {"text", "é"}};
+    EXPECT_EQ(metadata.collections.at("data"), expected);
+}
