@@ -1,4 +1,5 @@
 #include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imageio.h>
 
 #include "apputil/ConvertImage.h"
 #include "tests/support/Support.h"
@@ -20,6 +21,30 @@ TEST(ConvertImage, KeepsSizeChannelsAndPixels) {
             EXPECT_NEAR(after.getchannel(4, 2, 0, c), before.getchannel(4, 2, 0, c), 2.0 / 255);
         }
     }
+}
+
+TEST(ConvertImage, TakesOnlyTheFirstPageOfADeepTiffAtEightBits) {
+    const TemporaryFolder folder;
+    const fs::path tiff = folder / "pages.tif";
+    const OIIO::ImageSpec pages[] = {{6, 4, 3, OIIO::TypeDesc::UINT16}, {2, 2, 1, OIIO::TypeDesc::UINT16}};
+    const std::vector<uint16_t> first(6 * 4 * 3, 0x8000), second(2 * 2, 0xFFFF);
+    const auto writer = OIIO::ImageOutput::create(tiff.string());
+    ASSERT_TRUE(writer->open(tiff.string(), 2, pages));
+    ASSERT_TRUE(writer->write_image(OIIO::TypeDesc::UINT16, first.data()));
+    ASSERT_TRUE(writer->open(tiff.string(), pages[1], OIIO::ImageOutput::AppendSubimage));
+    ASSERT_TRUE(writer->write_image(OIIO::TypeDesc::UINT16, second.data()));
+    ASSERT_TRUE(writer->close());
+
+    const fs::path png = folder / "pages.png";
+    ASSERT_EQ(ConvertImage(tiff, png).message, "");
+    const auto reader = OIIO::ImageInput::open(png.string());
+    ASSERT_TRUE(reader);
+    const OIIO::ImageSpec& spec = reader->spec();
+    EXPECT_EQ(std::tuple(spec.width, spec.height, spec.nchannels), std::tuple(6, 4, 3));
+    EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT8);
+    std::vector<uint8_t> pixels(spec.image_bytes());
+    ASSERT_TRUE(reader->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data()));
+    EXPECT_THAT(pixels, testing::Each(testing::AllOf(testing::Ge(127), testing::Le(128))));
 }
 
 TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
