@@ -124,3 +124,16 @@ TEST(Modifiers, MergingTakesWhatIsSetAndAlwaysTheAutomations) {
     EXPECT_EQ(lower.automations, upper.automations);
     EXPECT_NE(lower, Modifiers::GetDefault());
 }
+
+TEST(Modifiers, CopiesShareTheirAutomationSet) {
+    const json rules = R"([{"conditions": [[]], "actions": [{"attribute": "type", "value": "metal"}]}])"_json;
+    Modifiers original;
+    const Modifiers constructed(original);
+    Modifiers assigned;
+    assigned = original;
+
+    original.FromJson({{"automations", rules}});
+    EXPECT_EQ(constructed.ToJson()["automations"], rules);
+    EXPECT_EQ(assigned.ToJson()["automations"], rules);
+    EXPECT_EQ(Modifiers().ToJson()["automations"], json::array()) << "a new record has a set of its own";
+}
