@@ -58,7 +58,12 @@ TEST(UnicodeIOSystem, WritesReadsAndSeeksAfterTheEnd) {
     EXPECT_FALSE(system.Exists(file.c_str()));
     EXPECT_EQ(system.Open(file.c_str(), "rb"), nullptr);
     EXPECT_EQ(system.Open(folder.Path().c_str(), "rb"), nullptr);
-    EXPECT_EQ(Stream(system.Open(file.c_str(), "wt"))->Write("0123456789", 2, 5), 5u);
+    {
+        const Stream written(system.Open(file.c_str(), "wt"));
+        EXPECT_EQ(written->FileSize(), 0u);
+        EXPECT_EQ(written->Write("0123456789", 2, 5), 5u);
+        EXPECT_EQ(written->FileSize(), 0u) << "measured once";
+    }
 
     const Stream stream(system.Open(file.c_str(), "rb"));
     char bytes[400] = {};
