@@ -27,10 +27,10 @@ constexpr int32_t decimalFormat = 0;
 
 template <typename T>
 void SetOption(SUOptionsProviderRef provider, const char* key, const std::string& what,
-               SUResult (*fill)(SUTypedValueRef, T), T content) {
+               SUResult (*fill)(SUTypedValueRef, T), T content, const char* fillFailure = "cannot create ") {
     SkpUtil::OwnedValue value;
     if (Check(SUTypedValueCreate(value.Out()), "cannot create " + what) &&
-        Check(fill(value, content), "cannot create " + what)) {
+        Check(fill(value, content), fillFailure + what)) {
         Check(SUOptionsProviderSetValue(provider, key, value), "cannot set " + what);
     }
 }
@@ -56,7 +56,7 @@ void SetDrawingUnit(SUModelRef model, Unit unit) {
         return;
     }
     SetOption(units, "LengthFormat", "LengthFormat", SUTypedValueSetInt32, decimalFormat);
-    SetOption(units, "LengthUnit", "lengthUnit", SUTypedValueSetInt32, drawing->lengthUnit);
+    SetOption(units, "LengthUnit", "lengthUnit", SUTypedValueSetInt32, drawing->lengthUnit, "cannot set ");
     SetOption(units, "LengthSnapLength", "LengthSnapLength", SUTypedValueSetDouble, drawing->snapLength);
 }
 
