@@ -35,13 +35,25 @@ constexpr std::pair<std::string_view, Attribute> attributes[] = {
 
 }  // namespace
 
+std::optional<std::reference_wrapper<const boost::filesystem::path>> fetchMapPath(const Material& material,
+                                                                                  MapType type) {
+    const auto map = material.maps.find(type);
+    if (map == material.maps.end()) return std::nullopt;
+    return std::cref(map->second);
+}
+
+boost::filesystem::path& fetchOrCreateMapPath(Material& material, MapType type) {
+    return material.maps[type];
+}
+
 std::string PathAttribute::Get(const Material& material) const {
     if (!slot) return material.vrmatPath.string();
-    return material.HasMap(*slot) ? material.GetMapPath(*slot).string() : std::string();
+    const auto path = fetchMapPath(material, *slot);
+    return path ? path->get().string() : std::string();
 }
 
 void PathAttribute::Set(Material& material, std::string value) const {
-    (slot ? material.maps[*slot] : material.vrmatPath) = std::move(value);
+    (slot ? fetchOrCreateMapPath(material, *slot) : material.vrmatPath) = std::move(value);
 }
 
 const Attribute* FindAttribute(std::string_view name) {

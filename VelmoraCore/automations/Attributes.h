@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,13 @@ struct MatTypeAttribute : FieldAccessor<MaterialType> {
     static constexpr std::string_view kind = "MatType";
     enum class Operator { Equal, NotEqual };
 };
+
+/// The path of a map, if the material has that map. Conditions look, and never add a map.
+std::optional<std::reference_wrapper<const boost::filesystem::path>> fetchMapPath(const Material& material,
+                                                                                  MapType type);
+
+/// The path of a map, which the material is given, with an empty path, if it lacks it. Actions set maps this way.
+boost::filesystem::path& fetchOrCreateMapPath(Material& material, MapType type);
 
 using Attribute =
     std::variant<BoolAttribute, NumberAttribute, StringAttribute, PathAttribute, ColorAttribute, MatTypeAttribute>;
