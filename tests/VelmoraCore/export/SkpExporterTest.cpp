@@ -1,5 +1,8 @@
+#include <nlohmann/json.hpp>
+
 #include "VelmoraCore/skp/Checked.h"
 #include "tests/VelmoraCore/export/Exporting.h"
+#include "tests/support/Converter.h"
 
 using namespace Testing;
 using namespace Velmora;
@@ -84,6 +87,22 @@ TEST(SkpExporter, AFailedCompanionCostsOnlyTheEnscapeProxy) {
 
     EXPECT_THAT(Attribute(*exporting.Convert({Triangle()}), "Enscape.Proxy", "FileName"), IsEmpty());
     EXPECT_THAT(exporting.Errors(), ElementsAre(74));
+}
+
+TEST(SkpExporter, RefersToItsProxyFilesAsTheOptionsSay) {
+    Exporting exporting;
+    exporting.modifiers.proxyEnscape = exporting.modifiers.proxyVray = true;
+    exporting.options.ply2vrmeshPath = WriteConverter(exporting.source / "ply2vrmesh");
+    const std::pair<bool, fs::path> cases[] = {{true, exporting.folder.Path()}, {false, "textures"}};
+    for (const auto& [absolute, folder] : cases) {
+        exporting.options.absolutePaths = absolute;
+        exporting.options.relativePathsPrefix = "textures";
+        const auto model = exporting.Convert({Triangle()});
+        EXPECT_EQ(Attribute(*model, "Enscape.Proxy", "FileName"), (folder / "chair_fullGeometry.skp").string());
+        const auto plugin = nlohmann::json::parse(Attribute(*model, "VRayPlugins", "/chair"));
+        EXPECT_EQ(plugin["params"]["file"], (folder / "chair.vrmesh").string());
+    }
+    EXPECT_THAT(exporting.Errors(), IsEmpty());
 }
 
 /// "first.skp" in metres, with the materials "first_Wood" and "first_Steel".
