@@ -48,6 +48,14 @@ TEST_F(Vrmesh, AcceptsOnlyFilesWithTheConvertersNames) {
     }
 }
 
+TEST_F(Vrmesh, FindsNoConverterWhereNoVrayIsInstalled) {
+    if (fs::exists("/Applications")) GTEST_SKIP() << "V-Ray may be installed here";
+    const LogCapture log;
+    EXPECT_EQ(VrmeshExporter(errors).LocateExternalTool(), fs::path());
+    EXPECT_THAT(log.Text(), HasSubstr("warning: Could not locate the ply2vrmesh tool"));
+    EXPECT_THAT(errors.errors, IsEmpty());
+}
+
 TEST_F(Vrmesh, RunsItsOwnCopyOfTheConverterOnAnObjFile) {
     const LogCapture log;
     // More output than a pipe holds, so that waiting before reading would hang.
