@@ -1,5 +1,9 @@
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "apputil/ErrorQueue.h"
 #include "apputil/Logger.h"
 #include "apputil/Paths.h"
@@ -23,6 +27,26 @@ TEST(App, LogsEachLineAtOnceIntoTheDataFolderAndStartsOnlyOnce) {
     EXPECT_FALSE(fs::exists(other / "second.log"));
     EXPECT_THAT([] { Logger::Get()->info(fmt::runtime("{} {}"), 1); },
                 testing::ThrowsMessage<std::runtime_error>(testing::StartsWith("An error occurred while logging: ")));
+}
+
+TEST(App, StartsWhereTheEnvironmentNamesALocaleThatIsNotInstalled) {
+    // This program starts up again in such an environment, and runs one test there.
+    char locale[] = "LC_ALL=xx_YY.UTF-8";
+    char* const environment[] = {locale, nullptr};
+    char program[] = "apputil_tests", filter[] = "--gtest_filter=App.LogsEachLine*";
+    char* const arguments[] = {program, filter, nullptr};
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        dup2(nowhere, STDERR_FILENO);
+        execve("/proc/self/exe", arguments, environment);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(App, FindsTheFolderOfItsOwnFile) {
