@@ -144,6 +144,22 @@ TEST(Simplification, PreparesOnceForEachChoiceOfFlags) {
     }
 }
 
+TEST(Simplification, WarmsUpOnlyWhenAskedAndWithTheSessionsFlags) {
+    Conversion conversion;
+    Session& session = conversion.session;
+    const fs::path file = Torus(5000).WriteObj(conversion.folder / "torus.obj");
+    ASSERT_TRUE(session.LoadFile(file, false));
+    EXPECT_NO_THROW(conversion.GetImport().WarmUpSimplification(false, false)) << "none may be pending";
+    session.Clear();
+
+    session.modifiers.simplificationPreserveUvs = true;
+    session.modifiers.simplificationPreserveNormals = true;
+    const LogCapture log;
+    ASSERT_TRUE(session.LoadFile(file, true));
+    ASSERT_TRUE(conversion.GetImport().GetSimplifiedMeshes(0.5f, true, true));
+    EXPECT_EQ(Occurrences(log.Text(), "Preparing simplification..."), 1) << "the warm-up served the request";
+}
+
 TEST(Simplification, AbandonedWarmUpsDoNoHarm) {
     Conversion conversion;
     const fs::path file = Torus(20'000).WriteObj(conversion.folder / "torus.obj");
