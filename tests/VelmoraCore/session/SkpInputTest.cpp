@@ -191,6 +191,29 @@ TEST(SkpInput, UnpaintedFacesTakeTheNearestPaintedInstancesMaterial) {
     EXPECT_THAT(Paints(conversion.GetModel()), ElementsAre("red", "blue", "", "blue"));
 }
 
+TEST(SkpInput, NodesTakeTheNamesOfTheirInstancesAndGroupsFollowTheComponents) {
+    Drawing drawing;
+    SUEntitiesRef lid;
+    Ok(SUGroupSetName(drawing.AddGroup(drawing.root, lid), "lid"));
+    AddTriangle(lid, 0);
+    AddTriangle(drawing.AddComponent("chair", {Translation(0, 0, 0), Translation(50, 0, 0)}), 1);
+
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "kitchen.skp")));
+    EXPECT_EQ(conversion.GetModel().name, "");
+    const std::vector<TreeNode>& nodes = conversion.GetModel().root.children;
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_THAT((std::array{nodes[0].name, nodes[1].name, nodes[2].name}), ElementsAre("", "", "lid"));
+    ASSERT_EQ(nodes[0].meshes.size(), 1u);
+    ASSERT_EQ(nodes[1].meshes.size(), 1u);
+    EXPECT_EQ(nodes[0].meshes[0].meshIndex, nodes[1].meshes[0].meshIndex);
+    EXPECT_EQ(std::pair(nodes[0].transformation.a4, nodes[1].transformation.a4), std::pair(0.f, 50.f));
+
+    Ok(SUModelSetName(drawing.model, "Kitchen"));
+    ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "kitchen.skp")));
+    EXPECT_EQ(conversion.GetModel().name, "Kitchen");
+}
+
 TEST(SkpInput, AnUnpaintedModelGetsAProxyAndItsBoxLeavesNoComponentBehind) {
     Drawing drawing;
     const SUComponentDefinitionRef inner = drawing.AddDefinition(), outer = drawing.AddDefinition();
