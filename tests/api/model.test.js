@@ -118,3 +118,53 @@ test('a failed load leaves no model, and what needs one fails', async () => {
   for (const [name, ...args] of calls) assert.deepEqual(velmora[name](...args), unexpected, name);
   ok(velmora.SetModifiers({}));
 });
+
+/** The area and bounds of a loaded model, with every node placed by the transforms above it. */
+function shapeOf(model) {
+  const shape = { area: 0, min: [Infinity, Infinity, Infinity], max: [-Infinity, -Infinity, -Infinity] };
+  const multiply = (a, b) => Array.from({ length: 16 }, (_, i) =>
+    [0, 1, 2, 3].reduce((sum, k) => sum + a[i - (i % 4) + k] * b[4 * k + (i % 4)], 0));
+  const visit = (node, parent) => {
+    const world = multiply(parent, node.transform);
+    for (const index of node.meshIndices) {
+      const { vertices, indices } = model.meshes[index];
+      const values = floats(vertices);
+      const corners = [...new Uint32Array(indices.buffer, indices.byteOffset, indices.length / 4)].map((i) => {
+        const [x, y, z] = values.slice(3 * i, 3 * i + 3);
+        return [0, 4, 8].map((row) => world[row] * x + world[row + 1] * y + world[row + 2] * z + world[row + 3]);
+      });
+      for (const corner of corners) {
+        shape.min = shape.min.map((value, axis) => Math.min(value, corner[axis]));
+        shape.max = shape.max.map((value, axis) => Math.max(value, corner[axis]));
+      }
+      for (let k = 0; k < corners.length; k += 3) {
+        const [a, b, c] = corners.slice(k, k + 3);
+        const [u, v] = [b.map((value, axis) => value - a[axis]), c.map((value, axis) => value - a[axis])];
+        shape.area += Math.hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]) / 2;
+      }
+    }
+    for (const child of node.children) visit(child, world);
+  };
+  visit(model.root, [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+  return shape;
+}
+
+const samples = process.env.VELMORA_SAMPLES && path.join(process.env.VELMORA_SAMPLES, 'skp');
+test('SketchUp files load with the area and bounds that they hold', { skip: !samples && 'VELMORA_SAMPLES is not set' },
+  async () => {
+    const expected = JSON.parse(fs.readFileSync(path.join(samples, 'expected.json')));
+    for (const [name, { area, bounds }] of Object.entries(expected)) {
+      const shape = shapeOf(ok(await load(path.join(samples, name))).model);
+      assert.ok(Math.abs(shape.area - area) <= 1e-4 * area, `${name}: area ${shape.area}, not ${area}`);
+      if (!bounds) continue;
+      const slack = 1e-4 * Math.hypot(...bounds[1].map((value, axis) => value - bounds[0][axis]));
+      for (const [actual, wanted] of [[shape.min, bounds[0]], [shape.max, bounds[1]]]) {
+        assert.ok(actual.every((value, axis) => Math.abs(value - wanted[axis]) <= slack), `${name}: ${actual}`);
+      }
+    }
+    for (const [name, code] of [['too-new-archive.skp', 54], ['too-new-zip.skp', 54], ['not-a-model.skp', 50]]) {
+      const result = await load(path.join(samples, name));
+      assert.equal(result.success, false, name);
+      assert.deepEqual(codes(result), [code], name);
+    }
+  });
