@@ -55,14 +55,19 @@ export type ErrorCode =
   /** An image cannot be converted; details say why. */
   | 1000;
 
+/** One thing that went wrong. */
 export interface Problem {
+  /** A warning did not stop the work. */
   type: 'error' | 'warning';
+  /** What went wrong, by `ErrorCode`. */
   code: ErrorCode;
   /** Left out when there is nothing to add. */
   details?: string;
 }
 
+/** What the calls answer with. */
 export interface Result {
+  /** Whether the call did what was asked. */
   success: boolean;
   /** What was met since the last result, errors before warnings; a success may have some. A refusal lists only its own
    *  reason. */
@@ -72,12 +77,15 @@ export interface Result {
 /** A result with further keys when it is a success. */
 export type ResultWith<Keys> = (Result & { success: true } & Keys) | (Result & { success: false });
 
+/** What `BatchExport` and `CLIExport` call back with. `success` holds when the preset and every file loaded, and every
+ *  file was written. */
 export interface BatchResult extends Result {
   /** The preset is missing or unreadable, so no file was touched. These three are missing after an unexpected failure,
    *  such as an input without an output. */
   erroredOnInit?: boolean;
   /** How many of `errors` each file gave, warnings included. */
   errorCounts?: number[];
+  /** For each file, whether it loaded and was written; as with `ExportToSkp`, a lost proxy does not count. */
   individualSuccesses?: boolean[];
 }
 
@@ -183,6 +191,7 @@ export interface Modifiers {
 
 // Materials
 
+/** How renderers treat the surface. */
 export type MaterialType = 'generic' | 'metal' | 'translucent' | 'emissive';
 
 /** Red, green and blue, from 0 to 1. */
@@ -239,12 +248,15 @@ export interface Material {
 
 // Automations
 
+/** The material keys that rules read and write as numbers; only rules reach the glossiness. */
 export type NumberAttribute =
   | 'emissiveIntensity' | 'opacity' | 'reflection' | 'reflectionGlossiness'
   | 'refraction' | 'refractionGlossiness' | 'translucency';
 
+/** The material keys that rules read and write as colours. */
 export type ColorAttribute = 'diffuseColor' | 'emissiveColor';
 
+/** The material keys that rules read and write as paths; only rules reach the glossiness maps. */
 export type PathAttribute =
   | 'bumpMapPath' | 'diffuseMapPath' | 'displacementMapPath' | 'emissiveColorMapPath' | 'emissiveIntensityMapPath'
   | 'opacityMapPath' | 'reflectionMapPath' | 'reflectionGlossinessMapPath' | 'refractionMapPath'
@@ -253,8 +265,10 @@ export type PathAttribute =
 /** A text in which {model name}, {material name} and {source folder} are filled in. */
 export type Template = string;
 
+/** Tests of a text. "empty" and "notEmpty" take no value. */
 export type TextOperator = 'equal' | 'notEqual' | 'empty' | 'notEmpty' | 'contains' | 'notContains';
 
+/** One test of a material. */
 export type Condition =
   /** Takes no value. */
   | { attribute: 'bumpNormal'; operator: 'true' | 'false' }
@@ -267,16 +281,20 @@ export type Condition =
   | { attribute: PathAttribute; operator: TextOperator | 'isAbsolute' | 'isRelative'; value?: Template }
   /** Channels within 0.01 are equal. The value is black by default. */
   | { attribute: ColorAttribute; operator: 'equal' | 'notEqual' | 'isBlack' | 'isWhite'; value?: Color }
+  /** Case and spaces do not matter. */
   | { attribute: 'type'; operator: 'equal' | 'notEqual'; value: MaterialType };
 
+/** One change to a material. */
 export type Action =
   /** The flag is a text here, not a boolean. */
   | { attribute: 'bumpNormal'; value: 'true' | 'false' }
   /** Answered and saved with three decimals. */
   | { attribute: NumberAttribute; value: number }
+  /** A map that the material lacks is added. */
   | { attribute: 'name' | PathAttribute; value: Template }
   /** Answered and saved with two decimals. */
   | { attribute: ColorAttribute; value: Color }
+  /** Case and spaces do not matter. */
   | { attribute: 'type'; value: MaterialType };
 
 /** Rules run in order, and each sees what those before it did. */
@@ -301,7 +319,9 @@ export interface Mesh {
   indices: Buffer;
 }
 
+/** A node of the model's tree. */
 export interface ModelNode {
+  /** As the file names it. */
   name: string;
   /** Relative to the parent: 16 numbers, row by row, with the translation at 3, 7 and 11. */
   transform: number[];
@@ -309,13 +329,17 @@ export interface ModelNode {
   meshIndices: number[];
   /** For each of those an index into the model's materials, or a hole. */
   materialIndices: (number | undefined)[];
+  /** In the file's order. */
   children: ModelNode[];
 }
 
+/** A loaded model, ready to draw. */
 export interface Model {
   /** The file's name without its extension, or the name stored in a .skp file. */
   name: string;
+  /** Referred to by index from the nodes. */
   meshes: Mesh[];
+  /** As `GetMaterials` gives them. */
   materials: Material[];
   /** By GUID. */
   materialsExcludedFromAutomations: Record<string, boolean>;
@@ -327,6 +351,7 @@ export interface Model {
 
 // The application
 
+/** The module's version, the same as the package's. */
 export function GetVersionNumber(): string;
 
 /** The per-user folder with the log, the options and the converted textures. */
@@ -343,6 +368,7 @@ export function Log(message: string): Result | undefined;
 
 // Options, presets and modifiers
 
+/** The options in force. */
 export function GetOptions(): ResultWith<{ options: Options }>;
 
 /** Replaces and saves the options; missing keys get their defaults. Look at `errors`: this is a success even when the
@@ -427,7 +453,8 @@ export function CLIExport(
 ): Result;
 
 /** Converts an image into a new file among the converted textures, in the format of the extension, which must hold no
- *  path separator. Needs `SetupAppData`. Runs beside any request. A failed conversion still names its `path`. */
+ *  path separator. Needs `SetupAppData`. Runs beside any request. A conversion that wrote no file fails with error
+ *  1000, and still names the `path` that it meant to write. */
 export function ConvertImage(
   pathBuffer: Buffer, pathLength: number, extensionBuffer: Buffer, extensionLength: number,
   callback: (result: Result & { path?: string }) => void,
