@@ -7,7 +7,8 @@ const path = require('node:path');
 const { beforeEach, test } = require('node:test');
 
 const {
-  batch, codes, gridObj, load, measure, newFolder, ok, pair, request, root, table, velmora, writeFile,
+  batch, codes, expectNoSkpFaults, gridObj, load, measure, newFolder, ok, pair, request, root, table, velmora,
+  writeFile,
 } = require('./support');
 
 let folder;
@@ -67,13 +68,17 @@ test('CLIExport takes the same arguments in its own order', async () => {
   assert.ok((await materialNames(output)).includes('out_given Oak'));
 });
 
-test('the example converts with paths relative to any folder, and says in words what failed', async () => {
+test('the example converts from any folder and says in words what failed', async () => {
   const convert = (...args) =>
     spawnSync(process.execPath, [path.join(root, 'examples/convert.js'), ...args], { cwd: folder, encoding: 'utf8' });
   writeFile(folder, 'preset.json', JSON.stringify({ automationsEnabled: true, automations: renameAll('{material name}!') }));
 
   const done = convert(path.relative(folder, table), 'out.skp', 'preset.json');
   assert.deepEqual([done.status, done.stderr], [0, '']);
+  expectNoSkpFaults(path.join(folder, 'out.skp'));
+  // A template that is not found costs only its renderer's data, and says so only in the log.
+  const log = fs.readFileSync(path.join(velmora.GetAppDataPath(), 'Velmora.log'), 'utf8');
+  assert.doesNotMatch(log, /\|error\] Failed to/);
   assert.ok((await materialNames(path.join(folder, 'out.skp'))).includes('out_Oak!'));
 
   const failed = convert('missing.obj', 'other.skp');

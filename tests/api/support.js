@@ -75,6 +75,14 @@ async function measure(file) {
   });
 }
 
+/** Passes when the independent .skp reader beside the samples of VELMORA_SAMPLES is not at hand or finds no fault. */
+function expectNoSkpFaults(file) {
+  const tool = process.env.VELMORA_SAMPLES && path.join(process.env.VELMORA_SAMPLES, '../tools/skpcheck');
+  if (!tool || !fs.existsSync(tool)) return;
+  const { status, stdout, stderr } = spawnSync(tool, [file], { encoding: 'utf8' });
+  assert.equal(status, 0, stdout + stderr);
+}
+
 /** Runs `host(velmora, pair, ...args)` in a new process. It can use nothing else of its surroundings. */
 function runHost(host, args, env = {}) {
   const script = `(${host})(require(${JSON.stringify(root)}), ${pair}, ...${JSON.stringify(args)})`;
@@ -82,6 +90,6 @@ function runHost(host, args, env = {}) {
 }
 
 module.exports = {
-  batch, codes, convertImage, exportTo, floats, gridObj, load, measure, newFolder, ok, pair, refusal, request, root,
-  runHost, table, tga, unexpected, velmora, writeFile,
+  batch, codes, convertImage, expectNoSkpFaults, exportTo, floats, gridObj, load, measure, newFolder, ok, pair, refusal,
+  request, root, runHost, table, tga, unexpected, velmora, writeFile,
 };
