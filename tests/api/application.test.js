@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { codes, convertImage, load, newFolder, ok, root, table, tga, velmora, writeFile } = require('./support');
+const { codes, convertImage, load, newFolder, ok, pair, root, table, tga, velmora, writeFile } = require('./support');
 
 const inAppData = (name) => path.join(velmora.GetAppDataPath(), name);
 
@@ -32,6 +32,22 @@ test('options are replaced as a whole and outlive the session', async () => {
 
   const result = velmora.SetOptions({ ply2vrmeshPath: '/no/tool' });
   assert.deepEqual(result, { success: true, errors: [{ type: 'error', code: 81, details: '/no/tool' }] });
+});
+
+test('a preset that cannot be read or written fails with its code, and the modifiers given to be saved stay', async () => {
+  const folder = newFolder();
+  await load(table);
+  const answers = [
+    velmora.LoadPreset(...pair(path.join(folder, 'missing.json'))),
+    velmora.LoadPreset(...pair(folder)),
+    velmora.SavePreset({ scale: 3 }, ...pair(path.join(folder, 'missing', 'preset.json'))),
+  ];
+  assert.deepEqual(answers, [
+    { success: false, errors: [] },
+    { success: false, errors: [{ type: 'error', code: 31 }] },
+    { success: false, errors: [{ type: 'error', code: 41 }] },
+  ]);
+  assert.equal(ok(velmora.GetModifiers()).modifiers.scale, 3);
 });
 
 test('each converted image is a new file in the cache, and a conversion without a file is a failure', async () => {
