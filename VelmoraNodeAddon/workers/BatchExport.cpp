@@ -82,33 +82,33 @@ struct ArgumentOrder {
 
 constexpr size_t argumentCount = 8;
 
-JsValue StartBatch(const Arguments& arguments, ArgumentOrder order) {
+JsValue batch(const Arguments& arguments, ArgumentOrder order) {
     RefuseWhileBusy();
 
-    Batch batch;
-    batch.inputs = decodeUnicodePaths(arguments.Array(order.inputs));
-    batch.outputs = decodeUnicodePaths(arguments.Array(order.outputs));
-    if (const auto preset = arguments.OptionalArray(2)) batch.presetPath = decodeUnicodePath(*preset);
+    Batch request;
+    request.inputs = decodeUnicodePaths(arguments.Array(order.inputs));
+    request.outputs = decodeUnicodePaths(arguments.Array(order.outputs));
+    if (const auto preset = arguments.OptionalArray(2)) request.presetPath = decodeUnicodePath(*preset);
     const JsObject modifiers = arguments.Object(order.modifiers);
     const auto materials = arguments.OptionalArray(order.materials);
-    batch.singleMaterial = arguments.Boolean(5);
-    batch.theaModPath = arguments.Boolean(6);
+    request.singleMaterial = arguments.Boolean(5);
+    request.theaModPath = arguments.Boolean(6);
     const auto callback = arguments.Function(7);
 
-    batch.modifiers = ModifiersFromJSObject(modifiers);
-    if (materials) batch.materials = MaterialsFromJSObjects(*materials);
-    return ImporterWorker::Start(std::make_unique<BatchExportWorker>(std::move(batch), callback));
+    request.modifiers = ModifiersFromJSObject(modifiers);
+    if (materials) request.materials = MaterialsFromJSObjects(*materials);
+    return ImporterWorker::Start(std::make_unique<BatchExportWorker>(std::move(request), callback));
 }
 
 }  // namespace
 
 JsValue BatchExport(const Arguments& arguments) {
-    return StartBatch(arguments, {.inputs = 0, .outputs = 1, .modifiers = 3, .materials = 4});
+    return batch(arguments, {.inputs = 0, .outputs = 1, .modifiers = 3, .materials = 4});
 }
 
 JsValue CLIExport(const Arguments& arguments) {
     if (arguments.Count() < argumentCount) throw InvalidArguments();
-    return StartBatch(arguments, {.inputs = 1, .outputs = 0, .modifiers = 4, .materials = 3});
+    return batch(arguments, {.inputs = 1, .outputs = 0, .modifiers = 4, .materials = 3});
 }
 
 }  // namespace Velmora::Addon
