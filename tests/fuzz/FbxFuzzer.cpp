@@ -1,7 +1,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <boost/filesystem/operations.hpp>
+
+#include "apputil/Files.h"
 #include "platform/fbx/Check.h"
+#include "platform/fbx/Media.h"
 #include "platform/fbx/Reader.h"
 #include "platform/fbx/upgrade/Upgrade.h"
 
@@ -33,6 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MayRefuse([&] { document = Fbx::ReadDocument(file); });
     MayRefuse([&] { Fbx::CheckSafeForAssimp(document); });
     DecodeAll(document["Objects"]);
+
+    // Embedded files go into their folder, and nowhere else.
+    static const BrennickUtil::TemporaryFolder folder;
+    const boost::filesystem::path media = Fbx::MediaFolder(folder / "model.fbx");
+    try {
+        Fbx::ExtractMedia(document, media);
+    } catch (const std::runtime_error&) {
+    }
+    for (const auto& entry : boost::filesystem::directory_iterator(folder.Path())) {
+        if (entry.path() != media) std::abort();
+    }
+    if (boost::filesystem::exists(media)) {
+        for (const auto& entry : boost::filesystem::directory_iterator(media)) {
+            if (!boost::filesystem::is_regular_file(entry.symlink_status())) std::abort();
+        }
+        boost::filesystem::remove_all(media);
+    }
 
     std::string upgraded;
     MayRefuse([&] { upgraded = Fbx::Upgrade(document); });
