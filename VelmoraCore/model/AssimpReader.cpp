@@ -39,6 +39,16 @@ void RequireFiniteGeometry(const aiScene& scene) {
     });
 }
 
+/// Some writers store the normal of a degenerate face as NaN. Zero stands for "no normal" further on.
+void ClearNonFiniteNormals(const aiScene& scene) {
+    for (const aiMesh* mesh : std::span(scene.mMeshes, scene.mNumMeshes)) {
+        if (!mesh->mNormals) continue;
+        for (aiVector3D& normal : std::span(mesh->mNormals, mesh->mNumVertices)) {
+            if (!IsFinite(normal)) normal = {0, 0, 0};
+        }
+    }
+}
+
 /// Assimp skips the geometry of a Collada file that it cannot resolve, and makes up a mesh of bones if none is left.
 void RequirePlacedGeometry(const aiScene& scene, const boost::filesystem::path& path) {
     if (!(scene.mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return;
@@ -74,6 +84,7 @@ ScenePtr ReadScene(const boost::filesystem::path& path) {
     if (scene) {
         RequirePlacedGeometry(*scene, path);
         RequireFiniteGeometry(*scene);
+        ClearNonFiniteNormals(*scene);
         scene = importer.ApplyPostProcessing(AssimpSettings::cleanUpSteps);
     }
     if (!scene) throw UnreadableModel(BrennickUtil::ToValidUtf8(importer.GetErrorString()));

@@ -1,4 +1,5 @@
 #include <random>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -95,6 +96,16 @@ TEST(BadFiles, NumbersThatAreNotFiniteAreRefused) {
     ExpectRefused("huge.obj", BoxObj({0, 0, 0}, {1, 1, 1e39}));
     ExpectRefused("nan.stl", std::string(80, ' ') + Binary(1u) + Repeat(Binary(NAN), 12) + Binary(uint16_t{0}));
     ExpectRefused("nan.dae", Collada("<node><translate>0 nan 0</translate>" + triangle + "</node>"));
+}
+
+TEST(BadFiles, NormalsThatAreNotFiniteBecomeZero) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("nan-normal.stl", std::string(80, ' ') + Binary(1u, NAN, NAN, NAN) +
+                                                      Binary(0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, uint16_t{0})));
+    const aiMesh& mesh = *conversion.GetModel().GetMesh(0);
+    ASSERT_TRUE(mesh.HasNormals());
+    for (const aiVector3D& normal : std::span(mesh.mNormals, mesh.mNumVertices)) EXPECT_EQ(normal, aiVector3D(0, 0, 0));
+    EXPECT_EQ(conversion.ExportAndMeasure().faces, 1u);
 }
 
 TEST(BadFiles, FilesThatWouldHangOrCrashAssimpAreRefused) {
