@@ -70,13 +70,13 @@ TEST_F(MoveEntities, EverythingArrivesAsItWas) {
     EXPECT_NEAR(UvAt(moved, frame, frame.back, {0, 9, 0}).x, 3.5, 1e-9);
     EXPECT_NEAR(UvAt(moved, frame, frame.back, {0, 9, 0}).y, 0, 1e-9);
     for (const skp::Edge& edge : moved.edges) {
-        EXPECT_EQ(edge.flags.soft, moved.vertices[edge.start] + moved.vertices[edge.end] == double3(9, 0, 0));
+        EXPECT_EQ(edge.flags.soft, moved.vertices[edge.start] + moved.vertices[edge.end] == (double3{9, 0, 0}));
         EXPECT_EQ(edge.flags.hidden, edge.useCount == 0);
     }
 
-    EXPECT_EQ(moved.instances[0]->transform.translation, double3(1, 2, 3));
-    EXPECT_EQ(moved.instances[1]->transform.translation, double3(4, 5, 6));
-    EXPECT_EQ(moved.instances[2]->transform.translation, double3(7, 0, 8));
+    EXPECT_EQ(moved.instances[0]->transform.translation, (double3{1, 2, 3}));
+    EXPECT_EQ(moved.instances[1]->transform.translation, (double3{4, 5, 6}));
+    EXPECT_EQ(moved.instances[2]->transform.translation, (double3{7, 0, 8}));
     EXPECT_TRUE(moved.instances[1]->flags.hidden);
     EXPECT_NE(moved.instances[1]->material, nullptr);
 }

@@ -39,7 +39,7 @@ TEST(Placeholders, BillboardsStandUprightAcrossTheLongerSide) {
         const skp::Transform& transform = model->root.instances[i]->transform;
         EXPECT_TRUE(transform.Apply({0, 0, 0}).Equals(expected[i].bottomLeft, 1e-9));
         EXPECT_TRUE(transform.Apply({100, 50, 0}).Equals(expected[i].topRight, 1e-9));
-        EXPECT_EQ(transform.linear * double3(0, 0, 1), expected[i].front);
+        EXPECT_EQ(transform.linear * (double3{0, 0, 1}), expected[i].front);
 
         const skp::Entities& face = Inside(model->root, i);
         EXPECT_EQ(face.TextureOf(face.faces.at(0).front)->bitmap->bytes, ReadFile(image));

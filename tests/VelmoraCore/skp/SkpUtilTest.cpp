@@ -131,7 +131,7 @@ TEST_F(SkpUtilTest, MetadataWidensNumbersAndPassesOverWhatItCannotHold) {
     data.Set("float", {0.1f});
     data.Set("colour", {skp::Color{1, 2, 3}});
     data.Set("time", {skp::Time{5}});
-    data.Set("vector", {math::double3(1, 2, 3)});
+    data.Set("vector", {math::double3{1, 2, 3}});
     data.Set("list", {skp::Value::List{{int32_t{1}}}});
     data.Set("text", {std::string("é")});
     skp::WriteSkpFile(*saved, file);
