@@ -123,7 +123,8 @@ TEST_F(AutomationSets, MalformedInputSaysWhatIsWrong) {
         {action(R"({"attribute":"diffuseColor","value":)" + deep + "}"), "json.exception.type_error"},
     };
     for (const auto& [text, message] : cases) {
-        EXPECT_THAT([&] { set.FromJson(text); }, testing::ThrowsMessage<std::exception>(testing::HasSubstr(message)))
+        const std::string& json = text;  // clang 14 lets no lambda take a structured binding
+        EXPECT_THAT([&] { set.FromJson(json); }, testing::ThrowsMessage<std::exception>(testing::HasSubstr(message)))
             << text.substr(0, 100);
     }
 }
