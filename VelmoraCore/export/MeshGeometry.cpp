@@ -56,7 +56,8 @@ public:
         if (planar || normal.Dot(math::double3::From(cornerNormal)) <= 0) {
             faceNormals.push_back({normal.x, normal.y, normal.z});
         }
-        if (planar) return AddLoop(face);
+        // SketchUp cannot hold a loop that crosses itself: the halves of a bow tie would cancel out.
+        if (planar && !polygon.CrossesItself()) return AddLoop(face);
 
         triangles.clear();
         math::Triangulate(Corners(face), {}, triangles);

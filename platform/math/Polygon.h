@@ -16,6 +16,10 @@ struct Polygon {
     /// Whether the squared distance of every corner from the polygon's plane is at most `epsilon`.
     /// A polygon without area has no plane.
     bool IsPlanar(double epsilon) const;
+
+    /// Whether two edges of a flat polygon cross, seen along its normal. Edges that only touch or overlap do not
+    /// count. Takes O(n log n).
+    bool CrossesItself() const;
 };
 
 }  // namespace math

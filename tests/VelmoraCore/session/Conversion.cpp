@@ -54,7 +54,30 @@ std::vector<Item> List(Count count, Get get, Owner... owner) {
     return items;
 }
 
+/// Along the normal, and as long as the area that the loop winds around, counted with its sense.
+double3 LoopAreaVector(const Matrix& world, SULoopRef loop) {
+    double3 sum;
+    const auto vertices = List<SUVertexRef>(SULoopGetNumVertices, SULoopGetVertices, loop);
+    std::vector<double3> points;
+    for (const SUVertexRef vertex : vertices) {
+        SUPoint3D p;
+        Ok(SUVertexGetPosition(vertex, &p));
+        points.push_back(double3::From(world * aiVector3t<double>(p.x, p.y, p.z)));
+    }
+    for (size_t k = 0; k < points.size(); ++k) sum += points[k].Cross(points[(k + 1) % points.size()]) / 2;
+    return sum;
+}
+
 void AddFace(Measures& measures, const Matrix& world, SUFaceRef face) {
+    SULoopRef outer;
+    Ok(SUFaceGetOuterLoop(face, &outer));
+    const double3 outerArea = LoopAreaVector(world, outer);
+    double loopArea = outerArea.Length();
+    for (const auto inner : List<SULoopRef>(SUFaceGetNumInnerLoops, SUFaceGetInnerLoops, face)) {
+        loopArea -= std::abs(LoopAreaVector(world, inner).Dot(outerArea.Normalized()));
+    }
+    measures.loopArea += loopArea;
+
     SUMeshHelperRef helper;
     Ok(SUMeshHelperCreate(&helper, face));
     const auto points = List<SUPoint3D>(SUMeshHelperGetNumVertices, SUMeshHelperGetVertices, helper);

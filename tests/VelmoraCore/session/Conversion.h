@@ -18,6 +18,8 @@ struct Measures {
     math::double3 max{-INFINITY, -INFINITY, -INFINITY};
 
     // Only of a .skp file.
+    /// The area inside the faces' loops, as a reader takes it that does not triangulate them.
+    double loopArea = 0;
     size_t edges = 0;
     size_t softEdges = 0;
     size_t groups = 0;

@@ -1,3 +1,4 @@
+#include <numbers>
 #include <set>
 
 #include <boost/filesystem/directory.hpp>
@@ -37,10 +38,8 @@ void ExpectFaithfulConversion(const fs::path& file, bool isFbx) {
     ExpectSameShape(MeasureSkp(conversion.output), source);
     if (const auto report = SkpCheck(conversion.output)) {
         EXPECT_THAT(report->faults, testing::IsEmpty());
-        // Two quads of this model cross themselves, and that reader takes their smaller halves for negative.
-        const double crossedArea = file.filename() == "cubes_with_outofrange_float.fbx" ? 7.485 : 0;
         // It rounds what it prints, and some of these models are a fraction of an inch.
-        EXPECT_NEAR(report->area, source.area - crossedArea, 1e-4 * source.area + 1e-6);
+        EXPECT_NEAR(report->area, source.area, 1e-4 * source.area + 1e-6);
         if (source.area == 0) return;
         const double slack = 1e-4 * ((source.max - source.min).Length() + 1);
         const auto point = [](const std::array<double, 3>& p) { return double3{p[0], p[1], p[2]}; };
@@ -103,6 +102,24 @@ TEST(Conversion, ModelWithoutFacesIsNotMovedToNowhere) {
     const LogCapture log;
     EXPECT_EQ(conversion.ExportAndMeasure().faces, 0u);
     EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("error: ")));
+}
+
+TEST(Conversion, FlatPolygonsThatCrossThemselvesBecomeTrianglesThatKeepTheirArea) {
+    // A lopsided bow tie, so that its loop's area does not vanish, and a 20-gon with two corners swapped.
+    std::string obj = "v 0 0 0\nv 2 0 0\nv 0 2 0\nv 1 2 0\nf 1 2 3 4\n";
+    std::string twisted = "f";
+    for (int i = 0; i < 20; ++i) {
+        const int k = i == 3 ? 13 : i == 13 ? 3 : i;
+        obj += fmt::format("v {} {} 5\n", std::cos(k * std::numbers::pi / 10), std::sin(k * std::numbers::pi / 10));
+        twisted += fmt::format(" {}", 5 + i);
+    }
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("crossing.obj", obj + twisted + "\n"));
+    const Measures shown = MeasureModel(conversion.GetModel());
+    const Measures written = conversion.ExportAndMeasure();
+    EXPECT_GT(written.faces, 3u);
+    ExpectSameShape(written, shown);
+    EXPECT_NEAR(written.loopArea, shown.area, 1e-4 * shown.area);
 }
 
 TEST(Conversion, SmoothMeshHasSoftEdgesAndABoxHardOnes) {
