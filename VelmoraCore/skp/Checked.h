@@ -66,7 +66,6 @@ private:
 };
 
 using OwnedDefinition = Owned<SUComponentDefinitionRef, SUComponentDefinitionRelease>;
-using OwnedDictionary = Owned<SUAttributeDictionaryRef, SUAttributeDictionaryRelease>;
 using OwnedGeometryInput = Owned<SUGeometryInputRef, SUGeometryInputRelease>;
 using OwnedGroup = Owned<SUGroupRef, SUGroupRelease>;
 using OwnedImage = Owned<SUImageRef, SUImageRelease>;
