@@ -18,13 +18,26 @@ void ThrowFailure(SUResult result, std::string_view what) {
     throw std::runtime_error(message);
 }
 
-std::string SUStringToStr(SUStringRef string) {
+bool ReadString(Report report, SUStringRef string, std::string_view lengthFailure, std::string_view bytesFailure,
+                std::string& text) {
     size_t length = 0;
-    Check(SUStringGetUTF8Length(string, &length), "cannot get SUString length");
+    if (!report(SUStringGetUTF8Length(string, &length), lengthFailure)) return false;
     std::string bytes(length + 1, '\0');
-    Check(SUStringGetUTF8(string, bytes.size(), bytes.data(), &length), "cannot convert SUString to char array");
+    if (!report(SUStringGetUTF8(string, bytes.size(), bytes.data(), &length), bytesFailure)) return false;
     bytes.resize(bytes.find('\0'));
-    return bytes;
+    text = std::move(bytes);
+    return true;
+}
+
+std::string SUStringToStr(SUStringRef string) {
+    // Goes on after a failure, so that each one is logged.
+    const Report logOnly = [](SUResult result, std::string_view what) {
+        Check(result, what);
+        return true;
+    };
+    std::string text;
+    ReadString(logOnly, string, "cannot get SUString length", "cannot convert SUString to char array", text);
+    return text;
 }
 
 OwnedModel OpenModel(const boost::filesystem::path& path, ErrorQueue& errors, Report reportTooNew) {

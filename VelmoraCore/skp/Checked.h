@@ -98,16 +98,27 @@ inline SUResult GetAllEdges(SUEntitiesRef entities, size_t capacity, SUEdgeRef* 
     return SUEntitiesGetEdges(entities, false, capacity, edges, count);
 }
 
+/// Reads the string's bytes up to the first zero into `text`. Its two calls fail as `lengthFailure` and `bytesFailure`.
+bool ReadString(Report report, SUStringRef string, std::string_view lengthFailure, std::string_view bytesFailure,
+                std::string& text);
+
 /// The string's bytes up to the first zero. A failure is logged and gives an empty text.
 std::string SUStringToStr(SUStringRef string);
 
-/// Reads a text into `text` through a string object. Failures say "cannot create <what>" and "cannot get <what>".
+/// Fills a new string object through `get`. Failures say "cannot create <what>" and "cannot get <what>".
+template <typename Owner>
+bool FetchString(Report report, std::type_identity_t<Owner> owner, SUResult (*get)(Owner, SUStringRef*),
+                 const std::string& what, OwnedString& string) {
+    return report(SUStringCreate(string.Out()), "cannot create " + what) &&
+           report(get(owner, string.Out()), "cannot get " + what);
+}
+
+/// Reads a text into `text` through a string object, whose own reading only logs its failures.
 template <typename Owner>
 bool FetchText(Report report, std::type_identity_t<Owner> owner, SUResult (*get)(Owner, SUStringRef*),
                const std::string& what, std::string& text) {
     OwnedString string;
-    if (!report(SUStringCreate(string.Out()), "cannot create " + what)) return false;
-    if (!report(get(owner, string.Out()), "cannot get " + what)) return false;
+    if (!FetchString(report, owner, get, what, string)) return false;
     text = SUStringToStr(string);
     return true;
 }

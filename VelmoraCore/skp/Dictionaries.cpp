@@ -25,22 +25,14 @@ SUResult Store(SUAttributeDictionaryRef dictionary, const std::string& key, SURe
 
 /// The reading of a dictionary ends at the first failure, also at one of the two calls that read a string object.
 bool ReadText(SUStringRef string, const std::string& what, std::string& text) {
-    size_t length = 0;
-    if (!Check(SUStringGetUTF8Length(string, &length), "cannot get " + what + " length")) return false;
-    std::string bytes(length + 1, '\0');
-    if (!Check(SUStringGetUTF8(string, bytes.size(), bytes.data(), &length), "cannot convert " + what + " to string"))
-        return false;
-    bytes.resize(bytes.find('\0'));
-    text = std::move(bytes);
-    return true;
+    return ReadString(Check, string, "cannot get " + what + " length", "cannot convert " + what + " to string", text);
 }
 
 template <typename Owner>
 bool ReadTextFrom(std::type_identity_t<Owner> owner, SUResult (*get)(Owner, SUStringRef*), const std::string& what,
                   std::string& text) {
     OwnedString string;
-    return Check(SUStringCreate(string.Out()), "cannot create " + what) &&
-           Check(get(owner, string.Out()), "cannot get " + what) && ReadText(string, what, text);
+    return FetchString(Check, owner, get, what, string) && ReadText(string, what, text);
 }
 
 bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, const std::string& key,
