@@ -35,11 +35,9 @@ constexpr std::pair<std::string_view, Attribute> attributes[] = {
 
 }  // namespace
 
-std::optional<std::reference_wrapper<const boost::filesystem::path>> fetchMapPath(const Material& material,
-                                                                                  MapType type) {
+const boost::filesystem::path* fetchMapPath(const Material& material, MapType type) {
     const auto map = material.maps.find(type);
-    if (map == material.maps.end()) return std::nullopt;
-    return std::cref(map->second);
+    return map == material.maps.end() ? nullptr : &map->second;
 }
 
 boost::filesystem::path& fetchOrCreateMapPath(Material& material, MapType type) {
@@ -48,8 +46,8 @@ boost::filesystem::path& fetchOrCreateMapPath(Material& material, MapType type) 
 
 std::string PathAttribute::Get(const Material& material) const {
     if (!slot) return material.vrmatPath.string();
-    const auto path = fetchMapPath(material, *slot);
-    return path ? path->get().string() : std::string();
+    const boost::filesystem::path* path = fetchMapPath(material, *slot);
+    return path ? path->string() : std::string();
 }
 
 void PathAttribute::Set(Material& material, std::string value) const {

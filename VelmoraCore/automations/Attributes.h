@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -64,9 +63,8 @@ struct MatTypeAttribute : FieldAccessor<MaterialType> {
     enum class Operator { Equal, NotEqual };
 };
 
-/// The path of a map, if the material has that map. Conditions look, and never add a map.
-std::optional<std::reference_wrapper<const boost::filesystem::path>> fetchMapPath(const Material& material,
-                                                                                  MapType type);
+/// The path of a map, or null if the material lacks that map. Conditions look, and never add a map.
+const boost::filesystem::path* fetchMapPath(const Material& material, MapType type);
 
 /// The path of a map, which the material is given, with an empty path, if it lacks it. Actions set maps this way.
 boost::filesystem::path& fetchOrCreateMapPath(Material& material, MapType type);
