@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     /// ask, with one material a mesh. `proxy` asks for the full geometry at any simplification level.
     /// The scene reads the model's own vertices and faces, so it must not be used once the model is gone.
     /// Never null: a failed simplification throws.
+    /// For each mesh, the largest factor by which the tree shows it; nothing for a mesh that it does not place.
+    std::vector<std::optional<double>> MeshPlacementScales() const;
+
     std::shared_ptr<const aiScene> GenerateOutputAiScene(const Modifiers& modifiers,
                                                          const std::vector<Material>& materials, bool singleMaterial,
                                                          bool proxy) const;

@@ -126,7 +126,10 @@ void PolygonCruncherSimplifier::PrepareInternalAssimp(const AssimpModel& source,
         objects.push_back(FromAssimp(mesh, preserveNormals));
         model.materialIndices.push_back(mesh.mMaterialIndex);
     }
-    PrepareInternal(std::move(objects), stop);
+    // A mesh that no node places is not shown, and its shape costs nothing.
+    std::vector<double> scales;
+    for (const std::optional<double>& scale : source.MeshPlacementScales()) scales.push_back(scale.value_or(0));
+    PrepareInternal(std::move(objects), scales, stop);
 }
 
 void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::stop_token stop) {
@@ -136,16 +139,18 @@ void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::
     for (const SUEntitiesRef entities : source.GetSkpEntitiesCollections(true)) {
         objects.push_back(FromSkp(entities, materialIdToIndex, stop));
     }
-    PrepareInternal(std::move(objects), stop);
+    PrepareInternal(std::move(objects), source.GetSkpCollectionScales(), stop);
 }
 
-void PolygonCruncherSimplifier::PrepareInternal(std::vector<mootools::C3DExtObject> objects, std::stop_token stop) {
+void PolygonCruncherSimplifier::PrepareInternal(std::vector<mootools::C3DExtObject> objects,
+                                                const std::vector<double>& scales, std::stop_token stop) {
     mootools::C3DScene scene;
-    for (mootools::C3DExtObject& object : objects) {
+    for (size_t i = 0; i < objects.size(); ++i) {
         if (stop.stop_requested()) return;
-        object.Weld3DPoints(weldDistance);
+        objects[i].Weld3DPoints(weldDistance);
         mootools::C3DSceneNode node;
-        node.SetObject(std::move(object));
+        node.SetObject(std::move(objects[i]));
+        if (i < scales.size()) node.SetPlacementScale(scales[i]);
         scene.AddNode(std::move(node));
     }
 

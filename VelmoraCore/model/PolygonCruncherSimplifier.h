@@ -43,7 +43,9 @@ private:
 
     void PrepareInternalAssimp(const AssimpModel& source, std::stop_token stop);
     void PrepareInternalSkp(const SkpModel& source, std::stop_token stop);
-    void PrepareInternal(std::vector<mootools::C3DExtObject> objects, std::stop_token stop);
+    /// `scales` gives, for each object, the largest factor by which the model shows it.
+    void PrepareInternal(std::vector<mootools::C3DExtObject> objects, const std::vector<double>& scales,
+                         std::stop_token stop);
 
     /// In the order of the prepared ones, and valid until the next call.
     std::vector<const mootools::C3DGeomObject*> GetSimplifiedObjects(float level);

@@ -99,6 +99,15 @@ bool SkpModel::LoadFile(const fs::path& path) {
 
     Logger::Get()->info("Converting tree...");
     root = ConvertTree(model, materialIdToIndex, definitionMeshes);
+
+    const std::vector<std::optional<double>> meshScales = MeshPlacementScales();
+    for (const int32_t owner : GetAllEntitiesCollectionOwners(model, true)) {
+        std::optional<double> scale;
+        for (const TreeNode::MeshInstance& instance : definitionMeshes[owner]) {
+            if (const auto placed = meshScales.at(instance.meshIndex)) scale = std::max(scale.value_or(0), *placed);
+        }
+        collectionScales.push_back(scale.value_or(1));
+    }
     return true;
 }
 

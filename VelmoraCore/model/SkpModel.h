@@ -30,6 +30,10 @@ public:
 
     std::vector<SUEntitiesRef> GetSkpEntitiesCollections(bool facesOnly) const;
 
+    /// For each collection that holds a face, the largest factor by which the model shows it. A definition that is
+    /// placed nowhere counts as placed once as it is, since the file keeps it for later use.
+    const std::vector<double>& GetSkpCollectionScales() const { return collectionScales; }
+
     /// Also of the materials that failed to convert, since their faces still make meshes of their own.
     std::map<int, size_t> GetSkpMaterialEntityIDsToIndices() const;
 
@@ -48,6 +52,7 @@ private:
 
     SkpUtil::OwnedModel model;
     std::vector<aiMesh> meshes;
+    std::vector<double> collectionScales;
 };
 
 }  // namespace Velmora

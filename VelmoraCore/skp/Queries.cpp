@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/skp/Conversions.h"
 
 namespace Velmora::SkpUtil {
 namespace {
@@ -103,14 +104,31 @@ bool InstanceContainsGeometry(SUComponentInstanceRef instance, bool countFaces) 
     return DefinitionContainsGeometry(definition, countFaces);
 }
 
+namespace {
+
+/// Calls `visit(entities, owner)` for each collection that holds geometry, the root's owner being 0.
+template <typename Visitor>
+void ForEachEntitiesCollection(SUModelRef model, bool countFaces, Visitor visit) {
+    if (ModelRootContainsGeometry(model, countFaces)) visit(GetModelEntities(model), 0);
+    for (const SUComponentDefinitionRef definition : GetAllDefinitions(model)) {
+        if (DefinitionContainsGeometry(definition, countFaces)) {
+            visit(GetDefinitionEntities(definition), GetDefinitionEntityID(definition));
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<SUEntitiesRef> GetAllEntitiesCollections(SUModelRef model, bool countFaces) {
     std::vector<SUEntitiesRef> collections;
-    if (ModelRootContainsGeometry(model, countFaces)) collections.push_back(GetModelEntities(model));
-    for (const SUComponentDefinitionRef definition : GetAllDefinitions(model)) {
-        if (DefinitionContainsGeometry(definition, countFaces))
-            collections.push_back(GetDefinitionEntities(definition));
-    }
+    ForEachEntitiesCollection(model, countFaces, [&](SUEntitiesRef entities, int32_t) { collections.push_back(entities); });
     return collections;
+}
+
+std::vector<int32_t> GetAllEntitiesCollectionOwners(SUModelRef model, bool countFaces) {
+    std::vector<int32_t> owners;
+    ForEachEntitiesCollection(model, countFaces, [&](SUEntitiesRef, int32_t owner) { owners.push_back(owner); });
+    return owners;
 }
 
 bool EraseEntitiesGeometry(SUEntitiesRef entities) {

@@ -31,6 +31,9 @@ bool InstanceContainsGeometry(SUComponentInstanceRef instance, bool countFaces);
 /// file give matching lists, which the simplification relies on.
 std::vector<SUEntitiesRef> GetAllEntitiesCollections(SUModelRef model, bool countFaces);
 
+/// For each of `GetAllEntitiesCollections`, the entity ID of its definition, or 0 for the root.
+std::vector<int32_t> GetAllEntitiesCollectionOwners(SUModelRef model, bool countFaces);
+
 /// Erases the faces and edges; instances, groups and images stay.
 bool EraseEntitiesGeometry(SUEntitiesRef entities);
 

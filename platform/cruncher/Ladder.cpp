@@ -12,13 +12,14 @@ namespace {
 
 constexpr double rungRatio = 1 / std::numbers::sqrt2;
 
-/// Fewer triangles are reduced faster than a rung for them is made.
-constexpr size_t smallestRung = 64;
-
 /// With fewer, an exact border would leave too little for the inside.
 constexpr size_t minTrianglesPerBorderPoint = 2;
 
 constexpr float anyError = std::numeric_limits<float>::max();
+
+/// A share of the mesh's size by which a change of its shape shows. Rather than that, a constraint that is not
+/// protected is given up.
+constexpr float visibleError = 0.01f;
 
 size_t TriangleCount(const Indices& indices) {
     return indices.size() / 3;
@@ -39,8 +40,11 @@ enum class Method {
     ClusterVertices,     ///< Heeds no topology.
 };
 
-/// Gives no fewer than one triangle.
-Indices Simplify(const Surface& surface, Indices indices, size_t target, Method method) {
+/// Gives no fewer than one triangle, and adds how far it strayed to `error`. Errors of successive calls add up, since
+/// each measures only from the triangles it was given. It stops short once a collapse would stray beyond `bound`, a
+/// share of the mesh's size.
+Indices Simplify(const Surface& surface, Indices indices, size_t target, Method method, double& error,
+                 float bound = anyError) {
     // meshoptimizer pays for every vertex it is shown, used or not.
     Renumbering used(surface.VertexCount());
     for (uint32_t& index : indices) index = used.Add(index);
@@ -49,62 +53,78 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     const unsigned options = method == Method::CollapseInnerEdges ? meshopt_SimplifyLockBorder : 0;
     Indices result(indices.size());
     size_t count = 0;
+    float relativeError = 0;
     for (; count == 0 && target < TriangleCount(indices); target *= 2) {
         count = method != Method::ClusterVertices
                     ? meshopt_simplify(result.data(), indices.data(), indices.size(), &positions[0].x, positions.size(),
-                                       sizeof(math::float3), 3 * target, anyError, options, nullptr)
+                                       sizeof(math::float3), 3 * target, bound, options, &relativeError)
                     : meshopt_simplifySloppy(result.data(), indices.data(), indices.size(), &positions[0].x,
-                                             positions.size(), sizeof(math::float3), 3 * target, anyError, nullptr);
+                                             positions.size(), sizeof(math::float3), 3 * target, bound,
+                                             &relativeError);
     }
-    if (count > 0) indices = Indices(result.begin(), result.begin() + count);
+    if (count > 0) {
+        indices = Indices(result.begin(), result.begin() + count);
+        const double strayed =
+            relativeError * double{meshopt_simplifyScale(&positions[0].x, positions.size(), sizeof(math::float3))};
+        // A mesh at positions beyond reason has no measure: it goes only once all else has.
+        error += std::isfinite(strayed) ? strayed : std::numeric_limits<double>::infinity();
+    }
     for (uint32_t& index : indices) index = used.OriginalOf(index);
     Unfold(surface, indices);
     return indices;
 }
 
-/// Gives up exact borders, material borders and then topology, each only if it stands in the way of the target.
-Indices StepDown(const Surface& surface, Indices indices, size_t target) {
+/// Gives up exact borders, material borders and then topology, each only if it stands in the way of the target or
+/// would cost the shape visibly.
+Indices StepDown(const Surface& surface, Indices indices, size_t target, double& error) {
     // Another object may go on where this one ends, and a gap would open if either moved its border.
     const size_t borderPoints = surface.BorderPointCount();
     if (borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
-        indices = Simplify(surface, std::move(indices), target, Method::CollapseInnerEdges);
+        indices = Simplify(surface, std::move(indices), target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return indices;
     }
 
-    indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges);
+    const float bound = surface.HasProtectedSeams() ? anyError : visibleError;
+    indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error, bound);
     if (IsCloseEnough(indices, target) || surface.HasProtectedSeams()) return indices;
 
     for (uint32_t& index : indices) index = surface.Unseamed(index);
-    indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges);
+    indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error);
     if (IsCloseEnough(indices, target)) return indices;
 
-    Indices clustered = Simplify(surface, indices, target, Method::ClusterVertices);
+    double clusteredError = error;
+    Indices clustered = Simplify(surface, indices, target, Method::ClusterVertices, clusteredError);
     const bool isCloser = TriangleCount(clustered) + TriangleCount(indices) > 2 * target;
-    return isCloser ? std::move(clustered) : std::move(indices);
+    if (!isCloser) return indices;
+    error = clusteredError;
+    return clustered;
 }
 
 }  // namespace
 
 Ladder::Ladder(const Surface& surface) : surface(surface) {
-    rungs.push_back(surface.Triangles());
+    rungs.push_back({surface.Triangles(), 0});
 }
 
 void Ladder::Extend(std::stop_token stop) {
-    double ideal = static_cast<double>(TriangleCount(rungs.back()));
-    while (!isStuck && (ideal *= rungRatio) >= smallestRung && !stop.stop_requested()) {
+    double ideal = static_cast<double>(TriangleCount(rungs.back().indices));
+    while (!isStuck && (ideal *= rungRatio) >= 1 && !stop.stop_requested()) {
         const auto target = static_cast<size_t>(ideal);
-        if (IsCloseEnough(rungs.back(), target)) continue;
-        Indices rung = StepDown(surface, rungs.back(), target);
-        isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung, target);
-        if (rung.size() < rungs.back().size()) rungs.push_back(std::move(rung));
+        const Rung& last = rungs.back();
+        if (IsCloseEnough(last.indices, target)) continue;
+
+        Rung rung{.indices = {}, .error = last.error};
+        rung.indices = StepDown(surface, last.indices, target, rung.error);
+        isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
+        if (rung.indices.size() < last.indices.size()) rungs.push_back(std::move(rung));
     }
 }
 
-Indices Ladder::Reduce(size_t target) const {
-    auto rung = rungs.rbegin();
-    while (std::next(rung) != rungs.rend() && TriangleCount(*rung) + Slack(target) < target) ++rung;
-    if (IsCloseEnough(*rung, target) || (isStuck && rung == rungs.rbegin())) return *rung;
-    return StepDown(surface, *rung, target);
+Indices Ladder::Reduce(size_t from, size_t target) const {
+    const Rung& rung = rungs.at(from);
+    if (IsCloseEnough(rung.indices, target) || (isStuck && from + 1 == rungs.size())) return rung.indices;
+    double error = rung.error;
+    return StepDown(surface, rung.indices, target, error);
 }
 
 }  // namespace mootools

@@ -6,21 +6,32 @@
 
 namespace mootools {
 
-/// Ever coarser versions of a surface, so that any triangle count is a short step from one of them.
+/// Ever coarser versions of a surface, each with how far it may stray from the surface, so that any triangle count is a
+/// short step from one of them.
 class Ladder {
 public:
-    /// `surface` must outlive the ladder.
+    struct Rung {
+        Indices indices;
+        /// How far, in the object's units, the rung may lie from the full surface.
+        double error = 0;
+    };
+
+    /// `surface` must outlive the ladder. The first rung is the full surface.
     explicit Ladder(const Surface& surface);
 
-    /// Adds the rungs below the full surface. It may be stopped between any two.
+    /// Adds the rungs below the full surface, down to a single triangle where the seams allow. It may be stopped
+    /// between any two.
     void Extend(std::stop_token stop);
 
-    /// About `target` triangles, or as few as the protected seams allow.
-    Indices Reduce(size_t target) const;
+    /// From the finest to the coarsest, with ever fewer triangles and never less error.
+    std::span<const Rung> Rungs() const { return rungs; }
+
+    /// About `target` triangles, from rung `from`, or as few as the protected seams allow.
+    Indices Reduce(size_t from, size_t target) const;
 
 private:
     const Surface& surface;
-    std::vector<Indices> rungs;
+    std::vector<Rung> rungs;
     bool isStuck = false;  ///< Nothing is coarser than the last rung.
 };
 

@@ -51,10 +51,23 @@ CPointNormalChannel NormalsOf(const Surface& surface, std::span<const Corners> t
     return channel;
 }
 
+double ExtentOf(const CExtPointList& points) {
+    math::double3 low{1, 1, 1}, high{};
+    for (const float3& point : points) {
+        if (!point.IsFinite()) continue;
+        const auto p = math::double3::From(point);
+        if (low.x > high.x) low = high = p;
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    const double longest = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+    return std::isfinite(longest) ? std::max(longest, 0.0) : std::numeric_limits<double>::max();
+}
+
 }  // namespace
 
 MultiresolutionObject::MultiresolutionObject(const C3DGeomObject& source, const Seams& seams)
-    : surface(source, seams), ladder(surface) {
+    : surface(source, seams), ladder(surface), extent(ExtentOf(source.GetPointList())) {
     for (uint32_t face = 0; face < source.GetFaceNbr(); ++face) {
         const Reserve candidate{face, WidthOf(ShapeOf(source, CornersOf(face)))};
         Reserve& reserve = reserves.try_emplace(source.GetFaceList()[face].GetMaterialID(), candidate).first->second;
@@ -62,40 +75,48 @@ MultiresolutionObject::MultiresolutionObject(const C3DGeomObject& source, const 
     }
 }
 
-C3DGeomObject MultiresolutionObject::AtRatio(double ratio, bool withNormals) const {
+std::vector<MultiresolutionObject::Step> MultiresolutionObject::Steps() const {
+    // The first rung leaves out the faces that cannot be simplified, which the whole object keeps.
+    std::vector<Step> steps{{surface.GetObject().GetFaceNbr(), 0}};
+    for (const Ladder::Rung& rung : ladder.Rungs().subspan(1)) steps.push_back({rung.indices.size() / 3, rung.error});
+    return steps;
+}
+
+C3DGeomObject MultiresolutionObject::At(size_t step, size_t triangles, bool withNormals) const {
     const C3DGeomObject& source = surface.GetObject();
-    const std::vector<Corners> triangles = TrianglesAt(ratio);
-    auto [points, faces] = Select(source.GetPointList(), source.GetFaceList(), triangles);
-    for (size_t i = 0; i < faces.size(); ++i) faces[i].SetMaterialID(MainMaterialOf(source, triangles[i]));
+    const std::vector<Corners> chosen = TrianglesAt(step, triangles);
+    auto [points, faces] = Select(source.GetPointList(), source.GetFaceList(), chosen);
+    for (size_t i = 0; i < faces.size(); ++i) faces[i].SetMaterialID(MainMaterialOf(source, chosen[i]));
 
     C3DGeomObject object;
     object.SetPointList(std::move(points));
     object.SetFaceList(std::move(faces));
     if (const auto& uvws = source.GetUVWChannel()) {
-        auto [values, uvwFaces] = Select(uvws->values, uvws->faces, triangles);
+        auto [values, uvwFaces] = Select(uvws->values, uvws->faces, chosen);
         object.AddChannel(CUVWChannel{{std::move(values), std::move(uvwFaces)}});
     }
-    if (withNormals) object.AddChannel(NormalsOf(surface, triangles));
+    if (withNormals) object.AddChannel(NormalsOf(surface, chosen));
     return object;
 }
 
-std::vector<Corners> MultiresolutionObject::TrianglesAt(double ratio) const {
+std::vector<Corners> MultiresolutionObject::TrianglesAt(size_t step, size_t triangles) const {
     const uint32_t faceCount = surface.GetObject().GetFaceNbr();
-    const size_t target = std::max<size_t>(std::llround(ratio * faceCount), 1);
-    std::vector<Corners> triangles;
-    if (target >= faceCount) {
-        triangles.reserve(faceCount);
-        for (uint32_t face = 0; face < faceCount; ++face) triangles.push_back(CornersOf(face));
-        return triangles;
+    std::vector<Corners> chosen;
+    if (step == 0 && triangles >= faceCount) {
+        chosen.reserve(faceCount);
+        for (uint32_t face = 0; face < faceCount; ++face) chosen.push_back(CornersOf(face));
+        return chosen;
     }
 
-    const Indices indices = ladder.Reduce(target);
-    triangles.reserve(indices.size() / 3 + reserves.size());
+    const Ladder::Rung& rung = ladder.Rungs()[step];
+    const Indices indices = step > 0 && triangles >= rung.indices.size() / 3 ? rung.indices
+                                                                              : ladder.Reduce(step, std::max<size_t>(triangles, 1));
+    chosen.reserve(indices.size() / 3 + reserves.size());
     for (size_t i = 0; i < indices.size(); i += 3) {
-        triangles.push_back(surface.NearestCorners(std::span(indices).subspan(i).first<3>()));
+        chosen.push_back(surface.NearestCorners(std::span(indices).subspan(i).first<3>()));
     }
-    RestoreLostMaterials(triangles);
-    return triangles;
+    RestoreLostMaterials(chosen);
+    return chosen;
 }
 
 void MultiresolutionObject::RestoreLostMaterials(std::vector<Corners>& triangles) const {

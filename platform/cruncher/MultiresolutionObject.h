@@ -6,19 +6,32 @@
 
 namespace mootools {
 
-/// One object, prepared for simplification to any ratio.
+/// One object, prepared for simplification to any triangle count.
 class MultiresolutionObject {
 public:
+    /// A triangle count that costs no more than taking it, and how far the object may then lie from its full shape,
+    /// in its own units.
+    struct Step {
+        size_t triangles;
+        double error;
+    };
+
     /// `source` must outlive this.
     MultiresolutionObject(const C3DGeomObject& source, const Seams& seams);
     MultiresolutionObject(const MultiresolutionObject&) = delete;
     MultiresolutionObject& operator=(const MultiresolutionObject&) = delete;
 
-    /// Does in advance most of the work of every `AtRatio`.
+    /// Does in advance most of the work of every `At`.
     void Precompute(std::stop_token stop) { ladder.Extend(stop); }
 
-    /// With `ratio`, from 0 to 1, of the triangles.
-    C3DGeomObject AtRatio(double ratio, bool withNormals) const;
+    /// The whole object first, then ever coarser ones, with never less error.
+    std::vector<Step> Steps() const;
+
+    /// The longest side of the box around the object.
+    double Extent() const { return extent; }
+
+    /// With about `triangles` taken from step `step`, whose count must be no smaller. Each material keeps a triangle.
+    C3DGeomObject At(size_t step, size_t triangles, bool withNormals) const;
 
 private:
     /// The face that stands in for a material that would otherwise vanish.
@@ -27,11 +40,12 @@ private:
         double width;
     };
 
-    std::vector<Corners> TrianglesAt(double ratio) const;
+    std::vector<Corners> TrianglesAt(size_t step, size_t triangles) const;
     void RestoreLostMaterials(std::vector<Corners>& triangles) const;
 
     Surface surface;
     Ladder ladder;
+    double extent;
     std::map<uint32_t, Reserve> reserves;  ///< By material ID.
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <span>
 
 #include "platform/cruncher/Object.h"
@@ -11,8 +12,13 @@ public:
     void SetObject(C3DGeomObject newObject) { object = std::move(newObject); }
     const C3DGeomObject& GetObject() const { return object; }
 
+    /// The largest factor by which the scene shows the object, 1 unless set. A change in its shape counts that much.
+    void SetPlacementScale(double scale) { placementScale = std::isfinite(scale) ? std::max(scale, 0.0) : 1; }
+    double GetPlacementScale() const { return placementScale; }
+
 private:
     C3DGeomObject object;
+    double placementScale = 1;
 };
 
 /// Keeps its nodes in the order in which they were added.

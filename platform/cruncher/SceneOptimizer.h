@@ -28,8 +28,9 @@ enum OptimizeMode : uint32_t {
     OPTIMIZE_PROTECT_NORMALS = 0x30000,
 };
 
-/// Simplifies each object of a scene by the same ratio. The same input gives the same output. An object keeps its
-/// place in the scene, and at least one triangle of each material ID.
+/// Simplifies a scene as a whole: the triangles that go are those whose removal moves the surface least, measured in
+/// the scene's units, so a dense mesh gives up its triangles before a flat panel or a box loses its shape. The same
+/// input gives the same output. An object keeps its place in the scene, and at least one triangle of each material ID.
 class CSceneOptimizer {
 public:
     enum class SceneKind { Source = 16, Simplified = 288 };
@@ -51,13 +52,33 @@ public:
     /// Prepares the scene with the settings made so far. Gives false, with nothing prepared, when it was stopped.
     bool Optimize(std::stop_token stop = {});
 
-    /// Makes the simplified scene with that share of the triangles. It is clamped to 0..1, and NaN keeps all.
+    /// Makes the simplified scene with that share of the scene's triangles, or a few more where each of them would
+    /// cost the shape more than anything else. It is clamped to 0..1, and NaN keeps all.
     void SetMultiresolutionRatio(double ratio);
 
     /// Null until it was made, and for a scene without objects. The next ratio replaces the simplified scene.
     const C3DScene* GetScene(SceneKind kind) const;
 
 private:
+    /// Where an object may go one step coarser, and what that costs the scene.
+    struct Descent {
+        double error;
+        uint32_t object;
+        uint32_t step;
+        bool isVisible;  ///< Whether it changes the object's shape in a way that shows.
+
+        auto operator<=>(const Descent&) const = default;
+    };
+
+    /// How far each object is simplified: to about `triangles`, taken from step `step`.
+    struct Choice {
+        size_t step = 0;
+        size_t triangles = 0;
+    };
+
+    void Precompute(std::stop_token stop);
+    std::vector<Choice> Choose(double ratio) const;
+
     uint32_t flags = 0;
     uint32_t mode = OPTIMIZE_STANDARD;
     unsigned maxThreadCount = 1;
@@ -66,6 +87,9 @@ private:
     C3DScene source;
     C3DScene simplified;
     std::vector<std::unique_ptr<MultiresolutionObject>> prepared;
+    bool isPrecomputed = false;
+    std::vector<std::vector<size_t>> stepCounts;  ///< The triangles of each object's steps.
+    std::vector<Descent> descents;                ///< Of all objects, the cheapest first.
 };
 
 }  // namespace mootools

@@ -211,7 +211,7 @@ TEST_F(SceneOptimizer, ClampsTheRatioAndKeepsObjectsInPlace) {
 
 TEST_F(SceneOptimizer, GivesTheSameResultWhateverCameBefore) {
     Prepare({TorusSoup(5000), TorusSoup(5000)});
-    const C3DGeomObject first = At(0.3);
+    const C3DGeomObject first = At(0.3, 1);
     At(0.01);
     EXPECT_EQ(At(0.3, 1).GetPointList(), first.GetPointList());
 }
@@ -250,13 +250,17 @@ TEST_F(SceneOptimizer, ShadesACurveSmoothlyUnlessItsNormalsSayOtherwise) {
         careless.normals.insert(careless.normals.end(), 3, i % 2 ? x : y);
     }
     for (const float3& point : bare.points) upright.normals.push_back((z + point / 500).Normalized());
-    Prepare({bare, faceted, upright, careless}, OPTIMIZE_PROTECT_NORMALS);
+    // Each on its own, so that none gives up triangles for another.
+    const auto alone = [&](const Soup& soup) {
+        Prepare({soup}, OPTIMIZE_PROTECT_NORMALS);
+        return At(0.02);
+    };
 
-    EXPECT_LT(FacetedShare(At(0.02, 0)), 0.01);
-    EXPECT_EQ(FacetedShare(At(0.02, 1)), 1);
-    EXPECT_NEAR(At(0.02, 1).GetFaceNbr(), 400, 8) << "facets are no seams";
-    EXPECT_NEAR(At(0.02, 3).GetFaceNbr(), 400, 8) << "not even with wrong normals";
-    const C3DGeomObject object = At(0.02, 2);
+    EXPECT_LT(FacetedShare(alone(bare)), 0.01);
+    EXPECT_EQ(FacetedShare(alone(faceted)), 1);
+    EXPECT_NEAR(alone(faceted).GetFaceNbr(), 400, 8) << "facets are no seams";
+    EXPECT_NEAR(alone(careless).GetFaceNbr(), 400, 8) << "not even with wrong normals";
+    const C3DGeomObject object = alone(upright);
     for (size_t i = 0; i < object.GetFaceNbr(); ++i) {
         const float3 expected = (z + PointsOf(object, i)[0] / 500).Normalized();
         ASSERT_TRUE(object.GetPointNormalChannel()->At(i, 0).Equals(expected, 1e-5f));
