@@ -121,7 +121,8 @@ void ForEachEntitiesCollection(SUModelRef model, bool countFaces, Visitor visit)
 
 std::vector<SUEntitiesRef> GetAllEntitiesCollections(SUModelRef model, bool countFaces) {
     std::vector<SUEntitiesRef> collections;
-    ForEachEntitiesCollection(model, countFaces, [&](SUEntitiesRef entities, int32_t) { collections.push_back(entities); });
+    ForEachEntitiesCollection(model, countFaces,
+                              [&](SUEntitiesRef entities, int32_t) { collections.push_back(entities); });
     return collections;
 }
 

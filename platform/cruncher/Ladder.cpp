@@ -59,8 +59,7 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
                     ? meshopt_simplify(result.data(), indices.data(), indices.size(), &positions[0].x, positions.size(),
                                        sizeof(math::float3), 3 * target, bound, options, &relativeError)
                     : meshopt_simplifySloppy(result.data(), indices.data(), indices.size(), &positions[0].x,
-                                             positions.size(), sizeof(math::float3), 3 * target, bound,
-                                             &relativeError);
+                                             positions.size(), sizeof(math::float3), 3 * target, bound, &relativeError);
     }
     if (count > 0) {
         indices = Indices(result.begin(), result.begin() + count);

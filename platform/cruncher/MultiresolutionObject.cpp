@@ -109,8 +109,9 @@ std::vector<Corners> MultiresolutionObject::TrianglesAt(size_t step, size_t tria
     }
 
     const Ladder::Rung& rung = ladder.Rungs()[step];
-    const Indices indices = step > 0 && triangles >= rung.indices.size() / 3 ? rung.indices
-                                                                              : ladder.Reduce(step, std::max<size_t>(triangles, 1));
+    const Indices indices = step > 0 && triangles >= rung.indices.size() / 3
+                                ? rung.indices
+                                : ladder.Reduce(step, std::max<size_t>(triangles, 1));
     chosen.reserve(indices.size() / 3 + reserves.size());
     for (size_t i = 0; i < indices.size(); i += 3) {
         chosen.push_back(surface.NearestCorners(std::span(indices).subspan(i).first<3>()));
