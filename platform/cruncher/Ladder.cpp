@@ -12,6 +12,14 @@ namespace {
 
 constexpr double rungRatio = 1 / std::numbers::sqrt2;
 
+constexpr size_t remembered = 4096;
+
+/// A rung is made from one with at least this many times its triangles, where the surface is small.
+constexpr size_t memoryFactor = 4;
+
+/// Rungs up to this size are measured against the full surface.
+constexpr size_t measuredTriangles = 1 << 16;
+
 /// With fewer, an exact border would leave too little for the inside.
 constexpr size_t minTrianglesPerBorderPoint = 2;
 
@@ -101,8 +109,8 @@ Indices StepDown(const Surface& surface, Indices indices, size_t target, double&
 
 }  // namespace
 
-Ladder::Ladder(const Surface& surface) : surface(surface) {
-    rungs.push_back({surface.Triangles(), 0});
+Ladder::Ladder(const Surface& surface) : surface(surface), deviation(surface) {
+    rungs.push_back({surface.Triangles(), 0, 0});
 }
 
 void Ladder::Extend(std::stop_token stop) {
@@ -112,17 +120,33 @@ void Ladder::Extend(std::stop_token stop) {
         const Rung& last = rungs.back();
         if (IsCloseEnough(last.indices, target)) continue;
 
-        Rung rung{.indices = {}, .error = last.error};
-        rung.indices = StepDown(surface, last.indices, target, rung.error);
+        const Rung& from = SourceFor(target);
+        Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError};
+        rung.indices = StepDown(surface, from.indices, target, rung.collapseError);
+        rung.error = std::max({last.error, rung.collapseError, Measured(rung.indices)});
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
         if (rung.indices.size() < last.indices.size()) rungs.push_back(std::move(rung));
     }
 }
 
+const Ladder::Rung& Ladder::SourceFor(size_t target) const {
+    // Each call measures only from the triangles that it is given, so a later rung would take for free what the
+    // details taken by earlier ones cost. Where that costs little, it starts from a rung that still has them.
+    if (TriangleCount(rungs.front().indices) > remembered) return rungs.back();
+    auto source = rungs.rbegin();
+    while (std::next(source) != rungs.rend() && TriangleCount(source->indices) < memoryFactor * target) ++source;
+    return *source;
+}
+
+double Ladder::Measured(const Indices& indices) const {
+    // On a finer rung meshoptimizer's measure serves, and the full one would cost too much.
+    return TriangleCount(indices) <= measuredTriangles ? deviation.Of(indices) : 0;
+}
+
 Indices Ladder::Reduce(size_t from, size_t target) const {
     const Rung& rung = rungs.at(from);
     if (IsCloseEnough(rung.indices, target) || (isStuck && from + 1 == rungs.size())) return rung.indices;
-    double error = rung.error;
+    double error = rung.collapseError;
     return StepDown(surface, rung.indices, target, error);
 }
 

@@ -2,7 +2,7 @@
 
 #include <stop_token>
 
-#include "platform/cruncher/Surface.h"
+#include "platform/cruncher/Deviation.h"
 
 namespace mootools {
 
@@ -14,6 +14,8 @@ public:
         Indices indices;
         /// How far, in the object's units, the rung may lie from the full surface.
         double error = 0;
+        /// What meshoptimizer reported for the way down to it, added up.
+        double collapseError = 0;
     };
 
     /// `surface` must outlive the ladder. The first rung is the full surface.
@@ -30,7 +32,11 @@ public:
     Indices Reduce(size_t from, size_t target) const;
 
 private:
+    const Rung& SourceFor(size_t target) const;
+    double Measured(const Indices& indices) const;
+
     const Surface& surface;
+    Deviation deviation;
     std::vector<Rung> rungs;
     bool isStuck = false;  ///< Nothing is coarser than the last rung.
 };

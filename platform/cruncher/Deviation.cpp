@@ -1,0 +1,186 @@
+#include "platform/cruncher/Deviation.h"
+
+#include <cmath>
+
+namespace mootools {
+namespace {
+
+using math::double3;
+
+/// Enough to find every piece that goes and every corner that is cut, but not to make large surfaces slow.
+constexpr size_t maxSamples = 4096;
+
+/// The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection, 5.1.5).
+double3 Nearest(const double3& p, const double3& a, const double3& b, const double3& c) {
+    const double3 ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.Dot(ap), d2 = ac.Dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const double3 bp = p - b;
+    const double d3 = ab.Dot(bp), d4 = ac.Dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const double3 cp = p - c;
+    const double d5 = ab.Dot(cp), d6 = ac.Dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double denominator = va + vb + vc;
+    if (!(denominator > 0)) return a;  // No area: its corners stand for it.
+    return a + ab * (vb / denominator) + ac * (vc / denominator);
+}
+
+}  // namespace
+
+/// Triangles sorted into a grid of cubes by their bounding boxes.
+class Deviation::Grid {
+public:
+    Grid(std::vector<std::array<double3, 3>> triangles) : triangles(std::move(triangles)) {
+        low = double3{1, 1, 1} * std::numeric_limits<double>::max();
+        double3 high = low * -1;
+        for (const auto& triangle : this->triangles) {
+            for (const double3& p : triangle) {
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            }
+        }
+        const double3 extent = high - low;
+        const double longest = std::max({extent.x, extent.y, extent.z});
+        const double cells = std::clamp(std::cbrt(double(this->triangles.size())), 1.0, 64.0);
+        cell = longest > 0 ? longest / cells : 1;
+        for (int k = 0; k < 3; ++k) counts[k] = std::clamp(int(Axis(extent, k) / cell) + 1, 1, 64);
+
+        // Two passes, counting and then filling, keep every cell's list in one array.
+        starts.assign(CellCount() + 1, 0);
+        ForEachCell([&](size_t cell, uint32_t) { ++starts[cell + 1]; });
+        for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+        members.resize(starts.back());
+        std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
+        ForEachCell([&](size_t cell, uint32_t triangle) { members[filled[cell]++] = triangle; });
+    }
+
+    double DistanceTo(const double3& p) const {
+        std::array<int, 3> at;
+        for (int k = 0; k < 3; ++k) at[k] = CellOf(Axis(p, k), k);
+        double best = std::numeric_limits<double>::infinity();
+        const int rings = std::max({counts[0], counts[1], counts[2]});
+        // What lies beyond ring r is farther than r cells.
+        for (int r = 0; r < rings && best > (r - 1) * cell; ++r) {
+            for (int x = std::max(at[0] - r, 0); x <= std::min(at[0] + r, counts[0] - 1); ++x) {
+                for (int y = std::max(at[1] - r, 0); y <= std::min(at[1] + r, counts[1] - 1); ++y) {
+                    for (int z = std::max(at[2] - r, 0); z <= std::min(at[2] + r, counts[2] - 1); ++z) {
+                        const bool isOnRing =
+                            std::max({std::abs(x - at[0]), std::abs(y - at[1]), std::abs(z - at[2])}) == r;
+                        if (!isOnRing) continue;
+                        const size_t index = (size_t(x) * counts[1] + y) * counts[2] + z;
+                        for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
+                            const auto& [a, b, c] = triangles[members[i]];
+                            best = std::min(best, (Nearest(p, a, b, c) - p).Length());
+                        }
+                    }
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    static double Axis(const double3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+
+    int CellOf(double coordinate, int k) const {
+        const double offset = (coordinate - Axis(low, k)) / cell;
+        return std::isfinite(offset) ? std::clamp(int(std::floor(offset)), 0, counts[k] - 1) : 0;
+    }
+
+    size_t CellCount() const { return size_t(counts[0]) * counts[1] * counts[2]; }
+
+    template <typename Visit>
+    void ForEachCell(Visit visit) const {
+        for (uint32_t i = 0; i < triangles.size(); ++i) {
+            std::array<int, 3> from, to;
+            for (int k = 0; k < 3; ++k) {
+                const auto& [a, b, c] = triangles[i];
+                from[k] = CellOf(std::min({Axis(a, k), Axis(b, k), Axis(c, k)}), k);
+                to[k] = CellOf(std::max({Axis(a, k), Axis(b, k), Axis(c, k)}), k);
+            }
+            for (int x = from[0]; x <= to[0]; ++x) {
+                for (int y = from[1]; y <= to[1]; ++y) {
+                    for (int z = from[2]; z <= to[2]; ++z) visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+                }
+            }
+        }
+    }
+
+    std::vector<std::array<double3, 3>> triangles;
+    double3 low;
+    double cell = 1;
+    std::array<int, 3> counts{1, 1, 1};
+    std::vector<uint32_t> starts;
+    std::vector<uint32_t> members;
+};
+
+namespace {
+
+std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const Indices& indices) {
+    std::vector<std::array<double3, 3>> triangles;
+    triangles.reserve(indices.size() / 3);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        std::array<double3, 3> triangle;
+        bool isFinite = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const math::float3& position = surface.PositionOf(indices[i + k]);
+            isFinite &= position.IsFinite();
+            triangle[k] = double3::From(position);
+        }
+        if (isFinite) triangles.push_back(triangle);
+    }
+    return triangles;
+}
+
+}  // namespace
+
+Deviation::Deviation(const Surface& surface) : surface(surface) {
+    const C3DGeomObject& object = surface.GetObject();
+    std::vector<bool> isUsed(object.GetPointList().size());
+    for (const C3DFace& face : object.GetFaceList()) {
+        for (size_t k = 0; k < 3; ++k) isUsed[face[k]] = object.GetPointList()[face[k]].IsFinite();
+    }
+    const auto used = static_cast<size_t>(std::ranges::count(isUsed, true));
+    const size_t stride = std::max<size_t>(1, (used + maxSamples - 1) / maxSamples);
+    double3 low = double3{1, 1, 1} * std::numeric_limits<double>::max(), high = low * -1;
+    for (size_t point = 0, seen = 0; point < isUsed.size(); ++point) {
+        if (!isUsed[point]) continue;
+        const auto p = double3::From(object.GetPointList()[point]);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        if (seen++ % stride == 0) samples.push_back(p);
+    }
+    if (samples.empty()) return;
+    size = (high - low).Length();
+    full = std::make_unique<const Grid>(TrianglesOf(surface, surface.Triangles()));
+}
+
+Deviation::~Deviation() = default;
+
+double Deviation::Of(const Indices& indices) const {
+    if (samples.empty()) return 0;
+    std::vector<std::array<double3, 3>> triangles = TrianglesOf(surface, indices);
+    if (triangles.empty()) return size;
+
+    // A fold or a sliver that sticks out shows at the middle of a triangle or of its edges.
+    double deviation = 0;
+    const size_t stride = std::max<size_t>(1, (triangles.size() + maxSamples - 1) / maxSamples);
+    for (size_t i = 0; i < triangles.size(); i += stride) {
+        const auto& [a, b, c] = triangles[i];
+        for (const double3& point : {(a + b + c) / 3, (a + b) / 2, (b + c) / 2, (c + a) / 2}) {
+            deviation = std::max(deviation, full->DistanceTo(point));
+        }
+    }
+    const Grid coarse(std::move(triangles));
+    for (const double3& sample : samples) deviation = std::max(deviation, coarse.DistanceTo(sample));
+    return std::isfinite(deviation) ? std::min(deviation, size) : size;
+}
+
+}  // namespace mootools

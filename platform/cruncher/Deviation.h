@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/cruncher/Surface.h"
+
+namespace mootools {
+
+/// How far a coarser version of a surface lies from the full one, both ways: the full surface's points from the coarse
+/// triangles, and points of those triangles from the full surface. Large surfaces are sampled.
+/// meshoptimizer's own measure is an average over the planes at each vertex, in which the ends of a rod or the edges of
+/// a thin panel weigh little, so it lets such parts shrink or fold away at almost no cost. This measure sees them go.
+class Deviation {
+public:
+    /// `surface` must outlive this.
+    explicit Deviation(const Surface& surface);
+    ~Deviation();
+
+    /// The largest distance either way; the surface's size once no triangle is left.
+    double Of(const Indices& indices) const;
+
+private:
+    class Grid;
+
+    const Surface& surface;
+    std::vector<math::double3> samples;
+    std::unique_ptr<const Grid> full;
+    double size = 0;
+};
+
+}  // namespace mootools
