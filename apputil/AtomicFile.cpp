@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "apputil/StringUtil.h"
+
 namespace fs = boost::filesystem;
 
 namespace BrennickUtil {
@@ -27,7 +29,9 @@ AtomicFile::AtomicFile(fs::path targetPath) : target(std::move(targetPath)) {
     if (replaces ? access(target.c_str(), W_OK) != 0 : errno != ENOENT) Fail("cannot write file", target);
     if (target.empty()) Fail("cannot create file", target, ENOENT);
 
-    temporary = target.parent_path() / fs::unique_path(".%%%%%%%%%%%%%%%%.tmp");
+    // Libraries that insist on a name tell the format by its extension, and compare it in lower case.
+    temporary = target.parent_path() /
+                (fs::unique_path(".%%%%%%%%%%%%%%%%.tmp").string() + ToLowerCase(target.extension().string()));
     descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) Fail("cannot create file", target);
     if (replaces) fchmod(descriptor, existing.st_mode & 0777);

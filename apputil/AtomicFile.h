@@ -21,7 +21,8 @@ public:
     /// Appends without buffering, so pass large pieces.
     void Write(std::string_view bytes);
 
-    /// For libraries that insist on opening a file by name, in place of `Write`.
+    /// For libraries that insist on opening a file by name, in place of `Write`. It ends in the target's
+    /// extension, in lower case.
     const boost::filesystem::path& TemporaryPath() const { return temporary; }
 
     /// Ends the writing, so that any number of files can wait to be committed together.

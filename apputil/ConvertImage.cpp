@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <OpenImageIO/filesystem.h>
@@ -20,6 +21,15 @@ constexpr OIIO::imagesize_t maxImageBytes = std::numeric_limits<int32_t>::max();
 
 ConvertImageResult Failure(std::string message) {
     return {false, std::move(message)};
+}
+
+/// Why the file at `path` is not the image that `spec` describes. Some writers report success for an image that they
+/// cannot encode, and leave a file that is empty or holds only a header.
+std::optional<std::string> Unreadable(const fs::path& path, const OIIO::ImageSpec& spec) {
+    const auto reader = OIIO::ImageInput::open(path.string());
+    if (!reader) return OIIO::geterror();
+    if (reader->spec().width != spec.width || reader->spec().height != spec.height) return "it has another size";
+    return {};
 }
 
 ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spec, const std::vector<uint8_t>& pixels) {
@@ -40,6 +50,8 @@ ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spe
         const bool written = writer->write_image(OIIO::TypeDesc::UINT8, pixels.data());
         if (!writer->close() || !written) return Failure(step + writer->geterror());
         file.Write({reinterpret_cast<const char*>(encoded.data()), encoded.size()});
+        if (const auto why = Unreadable(file.TemporaryPath(), spec))
+            return Failure(step + "what was written does not read back: " + *why);
         file.Commit();
         return {true, {}};
     } catch (const fs::filesystem_error& error) {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
 
@@ -66,4 +68,58 @@ TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
     expectFailure(image, out / "missing/a.png", "Cannot open output image: ");
     const FullDisk disk(100);
     expectFailure(image, out / "a.png", "Cannot write output image: ");
+}
+
+namespace {
+
+/// Width and height, or nothing where no reader opens the file.
+std::optional<std::pair<int, int>> SizeOf(const fs::path& path) {
+    const auto reader = OIIO::ImageInput::open(path.string());
+    if (!reader) return {};
+    return std::pair(reader->spec().width, reader->spec().height);
+}
+
+}  // namespace
+
+TEST(ConvertImage, EveryTargetGivesAnImageOfTheSourcesSizeOrFails) {
+    // The JPEG 2000 encoder needs 32 texels each way for its default levels of resolution, and says nothing otherwise.
+    const TemporaryFolder in, out;
+    const fs::path large = WriteImage(in / "large.tga", 40, 32, 4), small = WriteImage(in / "small.tga", 5, 3, 4);
+    using namespace std::string_view_literals;
+    const struct {
+        const char* extension;
+        std::string_view signature;  ///< Within the first bytes, or empty where the library cannot write the image.
+        bool writesSmall;            ///< Whether it writes the small image too.
+    } targets[] = {
+        {"png", "\x89PNG", true},
+        {"jpg", "\xFF\xD8\xFF", true},
+        {"tga", "\0\0\x02"sv, true},
+        {"tif", "II*\0"sv, true},
+        {"bmp", "BM", true},
+        {"exr", "\x76\x2F\x31\x01", true},
+        {"hdr", "", false},  // Takes only three channels.
+        {"jp2", "\0\0\0\x0CjP  \r\n\x87\n"sv, false},
+        {"JP2", "\0\0\0\x0CjP  \r\n\x87\n"sv, false},
+        {"j2k", "\xFF\x4F\xFF\x51", false},
+        {"webp", "WEBP", true},
+        {"avif", "ftypavif", true},
+        {"AVIF", "ftypavif", true},
+        {"heic", "ftypheic", true},
+    };
+    for (const auto& [extension, signature, writesSmall] : targets) {
+        for (const fs::path& input : {large, small}) {
+            const fs::path output = out / (input.stem().string() + "." + extension);
+            const auto result = ConvertImage(input, output);
+            if (signature.empty() || (input == small && !writesSmall)) {
+                EXPECT_FALSE(result.success) << output;
+                EXPECT_THAT(result.message, testing::StartsWith("Cannot ")) << output;
+                EXPECT_FALSE(fs::exists(output)) << output;
+                continue;
+            }
+            ASSERT_EQ(result.message, "") << output;
+            EXPECT_THAT(ReadFile(output).substr(0, 16), testing::HasSubstr(signature)) << output;
+            EXPECT_EQ(SizeOf(output), SizeOf(input)) << output;
+        }
+    }
+    EXPECT_THAT(ListFolder(out.Path()), testing::Each(testing::Not(testing::StartsWith("."))));
 }
