@@ -76,12 +76,17 @@ template <typename Write>
 ConvertImageResult Convert(const fs::path& input, Write write) {
     const std::string unexpected = "An unexpected error occurred, last error: ";
     try {
-        const auto reader = OIIO::ImageInput::open(input.string());
+        // Colours under transparent texels matter to the host, which draws a map's alpha itself: multiplying them by
+        // alpha would darken fringes, and at 8 bits dividing cannot bring them back.
+        OIIO::ImageSpec unassociated;
+        unassociated.attribute("oiio:UnassociatedAlpha", 1);
+        const auto reader = OIIO::ImageInput::open(input.string(), &unassociated);
         if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
 
         // A volume has more pixels than its width and height tell.
         const OIIO::ImageSpec& source = reader->spec();
-        const OIIO::ImageSpec spec(source.width, source.height, source.nchannels, OIIO::TypeDesc::UINT8);
+        OIIO::ImageSpec spec(source.width, source.height, source.nchannels, OIIO::TypeDesc::UINT8);
+        spec.attribute("oiio:UnassociatedAlpha", 1);
         const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
         if (size > maxImageBytes) return Failure(unexpected + "the image is too large");
 

@@ -72,6 +72,18 @@ TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
 
 namespace {
 
+/// The texels as the file stores them, with colours that no alpha has multiplied.
+std::vector<uint8_t> StoredTexels(const fs::path& path) {
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    const auto reader = OIIO::ImageInput::open(path.string(), &config);
+    if (!reader) return {};
+    const OIIO::ImageSpec& spec = reader->spec();
+    std::vector<uint8_t> texels(spec.image_pixels() * spec.nchannels);
+    if (!reader->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, texels.data())) return {};
+    return texels;
+}
+
 /// Width and height, or nothing where no reader opens the file.
 std::optional<std::pair<int, int>> SizeOf(const fs::path& path) {
     const auto reader = OIIO::ImageInput::open(path.string());
@@ -80,6 +92,36 @@ std::optional<std::pair<int, int>> SizeOf(const fs::path& path) {
 }
 
 }  // namespace
+
+TEST(ConvertImage, KeepsTheColoursUnderTransparentTexels) {
+    // Invisible texels of several colours, barely and half visible ones, then opaque ones.
+    const std::vector<uint8_t> rgba = {
+        200, 100, 50, 0,   10,  220, 130, 0,   255, 255, 255, 0,   90, 60, 30, 1,
+        90,  60,  30, 128, 255, 0,   128, 254, 7,   3,   1,   127, 30, 40, 50, 255,
+    };
+    std::vector<uint8_t> grayAlpha;
+    for (size_t at = 0; at < rgba.size(); at += 4) grayAlpha.insert(grayAlpha.end(), {rgba[at], rgba[at + 3]});
+
+    const TemporaryFolder folder;
+    constexpr int width = 4, height = 2;
+    const std::pair<const char*, const std::vector<uint8_t>&> sources[] = {
+        {"rgba.png", rgba}, {"rgba.tga", rgba}, {"gray.png", grayAlpha}};
+    for (const auto& [name, texels] : sources) {
+        const fs::path input = folder / name;
+        OIIO::ImageSpec spec(width, height, static_cast<int>(texels.size()) / (width * height), OIIO::TypeDesc::UINT8);
+        spec.attribute("oiio:UnassociatedAlpha", 1);
+        const auto writer = OIIO::ImageOutput::create(input.string());
+        ASSERT_TRUE(writer && writer->open(input.string(), spec) && writer->write_image(spec.format, texels.data()) &&
+                    writer->close());
+        ASSERT_EQ(StoredTexels(input), texels) << name;
+
+        for (const char* target : {".png", ".tga", ".tif", ".exr"}) {
+            const fs::path output = folder / (input.filename().string() + target);
+            ASSERT_EQ(ConvertImage(input, output).message, "") << output;
+            EXPECT_EQ(StoredTexels(output), texels) << output;
+        }
+    }
+}
 
 TEST(ConvertImage, EveryTargetGivesAnImageOfTheSourcesSizeOrFails) {
     // The JPEG 2000 encoder needs 32 texels each way for its default levels of resolution, and says nothing otherwise.
