@@ -19,6 +19,10 @@ namespace {
 
 constexpr OIIO::imagesize_t maxImageBytes = std::numeric_limits<int32_t>::max();
 
+/// The HEIF writer copies each row at the length of its own rows, which it pads to at least 64 pixels, and so reads
+/// past the end of the last one.
+constexpr size_t overreadPixels = 64;
+
 ConvertImageResult Failure(std::string message) {
     return {false, std::move(message)};
 }
@@ -90,7 +94,7 @@ ConvertImageResult Convert(const fs::path& input, Write write) {
         const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
         if (size > maxImageBytes) return Failure(unexpected + "the image is too large");
 
-        std::vector<uint8_t> pixels(size);
+        std::vector<uint8_t> pixels(size + overreadPixels * spec.pixel_bytes());
         if (size == 0 || !reader->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
             return Failure("Cannot read input image: " + reader->geterror());
         }

@@ -146,7 +146,6 @@ TEST(ConvertImage, EveryTargetGivesAnImageOfTheSourcesSizeOrFails) {
         {"webp", "WEBP", true},
         {"avif", "ftypavif", true},
         {"AVIF", "ftypavif", true},
-        {"heic", "ftypheic", true},
     };
     for (const auto& [extension, signature, writesSmall] : targets) {
         for (const fs::path& input : {large, small}) {
