@@ -453,8 +453,8 @@ export function CLIExport(
 ): Result;
 
 /** Converts an image into a new file among the converted textures, in the format of the extension, which must hold no
- *  path separator. Needs `SetupAppData`. Runs beside any request. A conversion that wrote no file fails with error
- *  1000, and still names the `path` that it meant to write. */
+ *  path separator. Needs `SetupAppData`. Runs beside any request. A conversion that wrote no readable file fails with
+ *  error 1000, and still names the `path` that it meant to write. */
 export function ConvertImage(
   pathBuffer: Buffer, pathLength: number, extensionBuffer: Buffer, extensionLength: number,
   callback: (result: Result & { path?: string }) => void,
