@@ -125,6 +125,28 @@ TEST(Simplification, ReducesSketchUpInputWithItsTextureAndSmoothness) {
     }
 }
 
+// The dense mesh has triangles to spare at no visible cost, so the wall must not give up any of its two.
+TEST(Simplification, KeepsAFlatWallBesideADenseMeshWhole) {
+    Conversion conversion;
+    const fs::path file = Torus(20'000).WriteObj(conversion.folder / "scene.obj");
+    WriteFile(file,
+              ReadFile(file) + "o wall\nv -300 -200 0\nv -300 200 0\nv -300 200 300\nv -300 -200 300\nf -4 -3 -2 -1\n");
+    ASSERT_TRUE(conversion.Load(file));
+    const Measures full = conversion.ExportAndMeasure();
+    const fs::path skp = WriteFile(conversion.folder / "scene.skp", ReadFile(conversion.output));
+
+    for (const fs::path& input : {file, skp}) {
+        for (const float level : {0.5f, 0.9f}) {
+            SCOPED_TRACE(testing::Message() << input.filename() << " at " << level);
+            ASSERT_TRUE(conversion.Load(input));
+            conversion.session.modifiers.simplificationLevel = level;
+            const Measures saved = conversion.ExportAndMeasure();
+            EXPECT_NEAR(saved.faces, 20'002 * (1 - level), 0.05 * 20'000 * (1 - level));
+            ExpectSameShape(saved, full, 0.01);
+        }
+    }
+}
+
 TEST(Simplification, PreparesOnceForEachChoiceOfFlags) {
     const LogCapture log;
     Conversion conversion;
