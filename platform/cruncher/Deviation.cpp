@@ -8,7 +8,7 @@ namespace {
 using math::double3;
 
 /// Enough to find every piece that goes and every corner that is cut, but not to make large surfaces slow.
-constexpr size_t maxSamples = 4096;
+constexpr size_t maxSamples = 2048;
 
 /// The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection, 5.1.5).
 double3 Nearest(const double3& p, const double3& a, const double3& b, const double3& c) {
@@ -64,10 +64,17 @@ public:
     double DistanceTo(const double3& p) const {
         std::array<int, 3> at;
         for (int k = 0; k < 3; ++k) at[k] = CellOf(Axis(p, k), k);
+        // What lies beyond ring r is farther than r cells and the way out of the point's own cell.
+        double margin = cell;
+        for (int k = 0; k < 3; ++k) {
+            const double inside = Axis(p, k) - (Axis(low, k) + at[k] * cell);
+            margin = std::min({margin, inside, cell - inside});
+        }
+        margin = std::isfinite(margin) ? std::max(margin, 0.0) : 0;
+
         double best = std::numeric_limits<double>::infinity();
         const int rings = std::max({counts[0], counts[1], counts[2]});
-        // What lies beyond ring r is farther than r cells.
-        for (int r = 0; r < rings && best > (r - 1) * cell; ++r) {
+        for (int r = 0; r < rings && (r == 0 || best > margin + (r - 1) * cell); ++r) {
             for (int x = std::max(at[0] - r, 0); x <= std::min(at[0] + r, counts[0] - 1); ++x) {
                 for (int y = std::max(at[1] - r, 0); y <= std::min(at[1] + r, counts[1] - 1); ++y) {
                     for (int z = std::max(at[2] - r, 0); z <= std::min(at[2] + r, counts[2] - 1); ++z) {
@@ -169,14 +176,12 @@ double Deviation::Of(const Indices& indices) const {
     std::vector<std::array<double3, 3>> triangles = TrianglesOf(surface, indices);
     if (triangles.empty()) return size;
 
-    // A fold or a sliver that sticks out shows at the middle of a triangle or of its edges.
+    // A fold that sticks out shows at the middle of a triangle.
     double deviation = 0;
     const size_t stride = std::max<size_t>(1, (triangles.size() + maxSamples - 1) / maxSamples);
     for (size_t i = 0; i < triangles.size(); i += stride) {
         const auto& [a, b, c] = triangles[i];
-        for (const double3& point : {(a + b + c) / 3, (a + b) / 2, (b + c) / 2, (c + a) / 2}) {
-            deviation = std::max(deviation, full->DistanceTo(point));
-        }
+        deviation = std::max(deviation, full->DistanceTo((a + b + c) / 3));
     }
     const Grid coarse(std::move(triangles));
     for (const double3& sample : samples) deviation = std::max(deviation, coarse.DistanceTo(sample));

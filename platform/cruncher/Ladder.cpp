@@ -17,8 +17,10 @@ constexpr size_t remembered = 4096;
 /// A rung is made from one with at least this many times its triangles, where the surface is small.
 constexpr size_t memoryFactor = 4;
 
-/// Rungs up to this size are measured against the full surface.
+/// Surfaces up to this size have their rungs measured against the full surface. Larger ones are dense, where
+/// meshoptimizer's measure serves, and measuring would cost more than the rest of the preparation.
 constexpr size_t measuredTriangles = 1 << 16;
+constexpr size_t measuredRung = 1 << 13;
 
 /// With fewer, an exact border would leave too little for the inside.
 constexpr size_t minTrianglesPerBorderPoint = 2;
@@ -109,8 +111,9 @@ Indices StepDown(const Surface& surface, Indices indices, size_t target, double&
 
 }  // namespace
 
-Ladder::Ladder(const Surface& surface) : surface(surface), deviation(surface) {
+Ladder::Ladder(const Surface& surface) : surface(surface) {
     rungs.push_back({surface.Triangles(), 0, 0});
+    if (TriangleCount(rungs.front().indices) <= measuredTriangles) deviation.emplace(surface);
 }
 
 void Ladder::Extend(std::stop_token stop) {
@@ -139,8 +142,8 @@ const Ladder::Rung& Ladder::SourceFor(size_t target) const {
 }
 
 double Ladder::Measured(const Indices& indices) const {
-    // On a finer rung meshoptimizer's measure serves, and the full one would cost too much.
-    return TriangleCount(indices) <= measuredTriangles ? deviation.Of(indices) : 0;
+    // On the finer rungs, whose triangles are small, meshoptimizer's measure serves.
+    return deviation && TriangleCount(indices) <= measuredRung ? deviation->Of(indices) : 0;
 }
 
 Indices Ladder::Reduce(size_t from, size_t target) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stop_token>
 
 #include "platform/cruncher/Deviation.h"
@@ -36,7 +37,7 @@ private:
     double Measured(const Indices& indices) const;
 
     const Surface& surface;
-    Deviation deviation;
+    std::optional<Deviation> deviation;  ///< Of a small surface only.
     std::vector<Rung> rungs;
     bool isStuck = false;  ///< Nothing is coarser than the last rung.
 };
