@@ -101,11 +101,13 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
     for (size_t i = 0; i < prepared.size(); ++i) kept += choices[i].triangles = stepCounts[i].front();
     const auto target = static_cast<size_t>(std::llround(ratio * static_cast<double>(kept)));
 
-    // Walks the one error bound up until the counts add up to the target. The object that steps over it stops short.
+    // Walks the one error bound up until the counts add up to the target. The object that steps over it by more than
+    // the slack stops short, which costs a simplification of its own.
+    const size_t lowest = target - target / 100;
     for (const auto& [error, object, step, isVisible] : descents) {
         if (kept <= target || (kept <= target + spareTriangles && isVisible)) break;
         const size_t from = stepCounts[object][step - 1], to = stepCounts[object][step];
-        if (kept - (from - to) < target) {
+        if (kept - (from - to) < lowest) {
             choices[object] = {step - 1, from - (kept - target)};
             break;
         }
