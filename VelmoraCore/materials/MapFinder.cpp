@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -14,7 +15,7 @@ using BrennickUtil::ToLowerCase;
 
 namespace Velmora {
 
-MapFinder::MapFinder(const std::set<fs::path>& orderedFolders) : folders(orderedFolders.begin(), orderedFolders.end()) {
+MapFinder::MapFinder(std::vector<fs::path> orderedFolders) : folders(std::move(orderedFolders)) {
     std::vector<Entry> roots;
     for (const fs::path& folder : folders) roots.push_back({roots.size(), folder});
     listings[""] = List(roots);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +12,8 @@ namespace Velmora {
 /// minutes for a model with thousands of each. A folder that cannot be read holds nothing.
 class MapFinder {
 public:
-    explicit MapFinder(const std::set<boost::filesystem::path>& folders);
+    /// Tried in this order.
+    explicit MapFinder(std::vector<boost::filesystem::path> folders);
 
     /// The file in the first folder that holds `map`, by its relative path or else by its name. Empty when none does.
     boost::filesystem::path Find(const boost::filesystem::path& map);

@@ -34,15 +34,19 @@ bool Mentions(std::string_view name, std::span<const std::string_view> words) {
     return std::ranges::any_of(words, [&](std::string_view word) { return BrennickUtil::Contains(lowered, word); });
 }
 
-std::set<fs::path> CandidateFolders(const std::vector<fs::path*>& maps, const fs::path& sourceFolder) {
-    std::set<fs::path> folders = Utils::ListDirectories(sourceFolder, mapSearchDepth);
-    folders.insert(sourceFolder);
+/// The model's folder first, then the others in path order.
+std::vector<fs::path> CandidateFolders(const std::vector<fs::path*>& maps, const fs::path& sourceFolder) {
+    std::set<fs::path> others = Utils::ListDirectories(sourceFolder, mapSearchDepth);
     for (const fs::path* map : maps) {
         if (!map->has_extension()) continue;
         for (const fs::path& parent : Utils::PathSpellings(map->parent_path())) {
-            folders.insert(map->has_root_directory() ? parent : sourceFolder / parent);
+            others.insert(map->has_root_directory() ? parent : sourceFolder / parent);
         }
     }
+    others.erase(sourceFolder);
+
+    std::vector<fs::path> folders{sourceFolder};
+    folders.insert(folders.end(), others.begin(), others.end());
     return folders;
 }
 
@@ -51,12 +55,19 @@ bool Exists(const fs::path& path) {
     return fs::exists(path, ignored);
 }
 
-/// Points `map` at its file, if there is one.
-bool Locate(fs::path& map, MapFinder& finder) {
-    for (const fs::path& spelling : Utils::PathSpellings(map)) {
-        const fs::path found = Exists(spelling) ? spelling : finder.Find(spelling);
+/// Points `map` at its file, if there is one. A relative path is looked for near the model, where its own file lies,
+/// and only then, with `inWorkingFolder`, in the working folder.
+bool Locate(fs::path& map, MapFinder& finder, bool inWorkingFolder) {
+    const std::vector<fs::path> spellings = Utils::PathSpellings(map);
+    for (const fs::path& spelling : spellings) {
+        const fs::path found = spelling.has_root_directory() && Exists(spelling) ? spelling : finder.Find(spelling);
         if (found.empty()) continue;
         map = found;
+        return true;
+    }
+    for (const fs::path& spelling : spellings) {
+        if (!inWorkingFolder || spelling.has_root_directory() || !Exists(spelling)) continue;
+        map = spelling;
         return true;
     }
     return false;
@@ -90,8 +101,9 @@ fs::path FindVrmatFile(const std::string& name, const fs::path& folder) {
     return {};
 }
 
-void ConsolidateMaterialsMapPaths(std::vector<Material>& materials, const fs::path& sourceFolder, ErrorQueue& queue,
-                                  bool reportMissing) {
+std::vector<const fs::path*> ConsolidateMaterialsMapPaths(std::vector<Material>& materials,
+                                                          const fs::path& sourceFolder, ErrorQueue& queue,
+                                                          bool reportMissing) {
     std::vector<fs::path*> maps;
     for (Material& material : materials) {
         for (auto& [slot, map] : material.maps) {
@@ -100,15 +112,21 @@ void ConsolidateMaterialsMapPaths(std::vector<Material>& materials, const fs::pa
         }
     }
     // The model may lie in a home folder, which is not worth reading for nothing.
-    if (std::ranges::all_of(maps, [](const fs::path* map) { return Exists(*map); })) return;
+    const auto isFound = [](const fs::path* map) { return map->has_root_directory() && Exists(*map); };
+    if (std::ranges::all_of(maps, isFound)) return {};
 
     MapFinder finder(CandidateFolders(maps, sourceFolder));
+    std::vector<const fs::path*> missing;
     for (fs::path* map : maps) {
-        if (Locate(*map, finder)) continue;
+        // The working folder is the last resort for a map that would be missing; one whose model holds its image
+        // must not take a namesake from there instead.
+        if (Locate(*map, finder, reportMissing)) continue;
         *map = Utils::PathToUtf8(*map);
         Logger::Get()->error("Cannot find {}", *map);
         if (reportMissing) queue.PushWarning({ErrorCode::MapFileNotFound, map->string()});
+        missing.push_back(map);
     }
+    return missing;
 }
 
 }  // namespace Velmora::MaterialHelpers

@@ -23,10 +23,13 @@ bool InferRefractivenessFromName(std::string_view name);
 /// Throws `boost::filesystem::filesystem_error` when the file system cannot tell.
 boost::filesystem::path FindVrmatFile(const std::string& name, const boost::filesystem::path& folder);
 
-/// Points every map at a file that exists, searching `sourceFolder`, three levels below it and the folders that the
-/// maps themselves name. A map found nowhere keeps its path, is logged and, with `reportMissing`, queued as a warning.
-void ConsolidateMaterialsMapPaths(std::vector<Material>& materials, const boost::filesystem::path& sourceFolder,
-                                  ErrorQueue& queue, bool reportMissing);
+/// Points every map at a file that exists, searching `sourceFolder` first, then three levels below it and the folders
+/// that the maps themselves name. A relative path found nowhere there is, with `reportMissing`, looked for in the
+/// working folder. A map found nowhere keeps its path, is logged and, with `reportMissing`, queued as a warning.
+/// Answers the maps found nowhere.
+std::vector<const boost::filesystem::path*> ConsolidateMaterialsMapPaths(std::vector<Material>& materials,
+                                                                         const boost::filesystem::path& sourceFolder,
+                                                                         ErrorQueue& queue, bool reportMissing);
 
 }  // namespace Velmora::MaterialHelpers
 

@@ -1,5 +1,7 @@
 #include "VelmoraCore/model/SkpMaterials.h"
 
+#include <algorithm>
+
 #include <boost/filesystem/operations.hpp>
 
 #include "VelmoraCore/materials/MaterialHelpers.h"
@@ -105,12 +107,16 @@ void ConvertMaterials(SUModelRef model, std::vector<Material>& materials, std::m
         }
     }
 
-    MaterialHelpers::ConsolidateMaterialsMapPaths(materials, import.GetSourceFolder(), import.Queue(), false);
+    const auto missing =
+        MaterialHelpers::ConsolidateMaterialsMapPaths(materials, import.GetSourceFolder(), import.Queue(), false);
 
     for (size_t i = 0; i < sources.size(); ++i) {
         const auto map = materials[i].maps.find(MapType::diffuse);
+        if (map == materials[i].maps.end()) continue;
+        // A relative name that was found nowhere is not to be looked up in the working folder either.
         boost::system::error_code unreachable;
-        if (map != materials[i].maps.end() && !fs::is_regular_file(map->second, unreachable)) {
+        if (std::ranges::find(missing, &map->second) != missing.end() ||
+            !fs::is_regular_file(map->second, unreachable)) {
             WriteEmbeddedImage(TextureOf(sources[i]), map->second, import);
         }
     }

@@ -54,7 +54,7 @@ void ConvertDirectorySeparators(fs::path& p) {
 
 fs::path ConsolidateFilePath(const fs::path& base, const fs::path& p) {
     Logger::Get()->info("Consolidating path {} | {}", p, base);
-    if (fs::exists(p)) {
+    if (p.has_root_directory() && fs::exists(p)) {
         Logger::Get()->debug("The path is already valid");
         return p;
     }

@@ -55,11 +55,17 @@ fs::path FindBitmap(const XMLElement& value, const fs::path& vrmatPath, const fs
     fs::path written = value.GetText() ? value.GetText() : "";
     ConvertDirectorySeparators(written);
 
+    const std::vector<fs::path> spellings = PathSpellings(written);
     for (const fs::path& base : {folder, vrmatPath.parent_path()}) {
-        for (const fs::path& spelling : PathSpellings(written)) {
+        for (const fs::path& spelling : spellings) {
             const fs::path found = ConsolidateFilePath(base, spelling);
             if (fs::is_regular_file(found)) return found;
         }
+    }
+    // Last, so that a namesake there never passes for a file beside the model.
+    for (const fs::path& spelling : spellings) {
+        boost::system::error_code ignored;
+        if (!spelling.has_root_directory() && fs::is_regular_file(spelling, ignored)) return spelling;
     }
     Logger::Get()->error("Cannot find {}", written);
     return {};

@@ -59,6 +59,17 @@ private:
     std::ostringstream stream;
 };
 
+/// While it lives the process works in `folder`.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    ~WorkingFolder() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
 /// While it lives no file can grow beyond `bytes`, and a write that tries fails as on a full disk. The log is muted.
 class FullDisk {
 public:

@@ -5,6 +5,7 @@ using namespace Testing;
 using namespace Velmora;
 using namespace Velmora::MaterialHelpers;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 namespace {
 
@@ -42,7 +43,10 @@ protected:
     std::vector<fs::path> Consolidate(const std::vector<fs::path>& paths, bool reportMissing = true) {
         std::vector<Material> materials(paths.size());
         for (size_t i = 0; i < paths.size(); ++i) materials[i].maps[MapType::diffuse] = paths[i];
-        ConsolidateMaterialsMapPaths(materials, model, queue, reportMissing);
+        missing.clear();
+        for (const fs::path* map : ConsolidateMaterialsMapPaths(materials, model, queue, reportMissing)) {
+            missing.push_back(*map);
+        }
 
         std::vector<fs::path> found;
         for (const Material& material : materials) found.push_back(material.GetMapPath(MapType::diffuse));
@@ -52,6 +56,7 @@ protected:
     TemporaryFolder root;
     fs::path model = root / "model";
     ErrorQueue queue;
+    std::vector<fs::path> missing;  ///< What the last search did not find.
 };
 
 TEST_F(ConsolidateTest, FindsEachMapInTheFirstFolderThatHoldsIt) {
@@ -84,10 +89,28 @@ TEST_F(ConsolidateTest, FindsEachMapInTheFirstFolderThatHoldsIt) {
     EXPECT_TRUE(queue.warnings.empty());
 }
 
+TEST_F(ConsolidateTest, ARelativePathIsLookedForBesideTheModelFirstAndInTheWorkingFolderLast) {
+    const TemporaryFolder working;
+    WriteFile(working / "wood.png", "namesake");
+    WriteFile(working / "stone.png", "");
+    WriteFile(root / "lib/oak.png", "");
+    const fs::path wood = WriteFile(model / "wood.png", ""), oak = WriteFile(model / "oak.png", "");
+    const fs::path known = WriteFile(root / "lib/known.png", "");
+
+    const WorkingFolder inside(working.Path());
+    EXPECT_THAT(Consolidate({"wood.png", "oak.png", known, "stone.png"}), ElementsAre(wood, oak, known, "stone.png"));
+    EXPECT_THAT(missing, IsEmpty());
+
+    // A model that holds its own images takes none from there.
+    EXPECT_THAT(Consolidate({"wood.png", "stone.png"}, false), ElementsAre(wood, "stone.png"));
+    EXPECT_THAT(missing, ElementsAre("stone.png"));
+}
+
 TEST_F(ConsolidateTest, AMapFoundNowhereKeepsItsPathAndIsAWarningOnRequest) {
     WriteFile(model / "a/b/c/d/deep.png", "");
     EXPECT_THAT(Consolidate({"deep.png"}, false), ElementsAre("deep.png"));
     EXPECT_TRUE(queue.warnings.empty());
+    EXPECT_THAT(missing, ElementsAre("deep.png"));
 
     EXPECT_THAT(Consolidate({"old\\b\xE9ton.png"}), ElementsAre("old/béton.png"));
     ASSERT_THAT(Codes(queue.warnings), ElementsAre(57));

@@ -6,6 +6,7 @@
 
 #include "apputil/StringUtil.h"
 #include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/support/SavedModel.h"
 #include "tests/support/SkpCheck.h"
 #include "tests/support/Torus.h"
 
@@ -171,6 +172,26 @@ TEST(Conversion, TextureCoordinatesComeBack) {
         EXPECT_NEAR(mesh.mTextureCoords[0][i].x, corner->second.x, 1e-4);
         EXPECT_NEAR(mesh.mTextureCoords[0][i].y, corner->second.y, 1e-4);
     }
+}
+
+TEST(Conversion, AMapNamedRelativelyComesFromBesideTheModelAndNotFromTheWorkingFolder) {
+    Conversion conversion;
+    const TemporaryFolder working;
+    const std::string own = ReadFile(WriteImage(conversion.folder / "wood.png"));
+    WriteImage(working / "wood.png", 16, 2);
+    WriteFile(conversion.folder / "box.mtl", "newmtl wood\nmap_Kd wood.png\n");
+    {
+        const WorkingFolder inside(working.Path());
+        ASSERT_TRUE(conversion.Load("box.obj", "mtllib box.mtl\nusemtl wood\n" + BoxObj()));
+        ASSERT_TRUE(conversion.Export());
+    }
+
+    const auto saved = ReadSaved(conversion.output);
+    const auto wood = std::ranges::find(saved->materials, "out_wood", &skp::Material::name);
+    ASSERT_NE(wood, saved->materials.end());
+    ASSERT_TRUE((*wood)->texture && (*wood)->texture->bitmap);
+    EXPECT_EQ((*wood)->texture->bitmap->bytes, own);
+    EXPECT_EQ(ReadFile(conversion.outputFolder / "wood.png"), own);
 }
 
 TEST(Conversion, FailedWriteIsReportedHarmsNothingAndTheNextExportWorks) {

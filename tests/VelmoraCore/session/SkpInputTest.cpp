@@ -307,6 +307,22 @@ TEST(SkpInput, AnImageIsTakenFromWhereItIsRememberedOrElseFromTheFile) {
     EXPECT_THAT(conversion.Warnings(), ElementsAre(59));
 }
 
+TEST(SkpInput, AnImageNamedRelativelyIsNotReplacedByANamesakeInTheWorkingFolder) {
+    const TemporaryFolder images, working;
+    const fs::path image = WriteImage(images / "wood.png");
+    WriteImage(working / "wood.png", 16, 2);
+    Drawing drawing;
+    SUTextureRef texture;
+    Ok(SUMaterialGetTexture(AddMaterial(drawing.model, "Wood", image), &texture));
+    Ok(SUTextureSetFileName(texture, "wood.png"));
+
+    Conversion conversion;
+    const fs::path file = drawing.Save(conversion.folder / "in.skp");
+    const WorkingFolder inside(working.Path());
+    ASSERT_TRUE(conversion.Load(file));
+    EXPECT_EQ(ReadFile(conversion.GetImport().GetMaterials().at(0).GetMapPath(MapType::diffuse)), ReadFile(image));
+}
+
 TEST(SkpInput, OurOwnFileLoadsAgainAndItsMaterialsAreRewrittenInPlace) {
     Conversion first, second, third;
     WriteImage(first.folder / "wood.png");

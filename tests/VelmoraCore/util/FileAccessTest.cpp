@@ -24,13 +24,18 @@ TEST(FilePaths, ListsFoldersDownToADepthPastFilesAndBrokenLinks) {
     EXPECT_THAT(Utils::ListDirectories(root.Path(), 0), testing::ElementsAre(root / "a"));
 }
 
-TEST(FilePaths, FindsAFileAsGivenThenBelowTheBaseThenByItsName) {
+TEST(FilePaths, FindsAFileAsGivenThenBelowTheBaseThenByItsNameButNotInTheWorkingFolder) {
     const TemporaryFolder base, elsewhere;
-    for (const fs::path& file : {base / "wood.png", base / "tex/wood.png", elsewhere / "wood.png"}) WriteFile(file, "");
+    for (const fs::path& file :
+         {base / "wood.png", base / "tex/wood.png", elsewhere / "wood.png", elsewhere / "tex/stone.png"}) {
+        WriteFile(file, "");
+    }
+    const WorkingFolder inside(elsewhere.Path());
 
     const std::pair<fs::path, fs::path> cases[] = {
         {elsewhere / "wood.png", elsewhere / "wood.png"},
         {"tex/wood.png", base / "tex/wood.png"},
+        {"wood.png", base / "wood.png"},
         {"old/wood.png", base / "wood.png"},
         {"/tex/wood.png", base / "wood.png"},
         {"tex/stone.png", ""},

@@ -38,6 +38,20 @@ TEST_F(VrmatTest, ListsEveryBitmapWhereItReallyIs) {
     EXPECT_THAT(paths, ElementsAre("earlier", own, "", "", shared, latin1));
 }
 
+TEST_F(VrmatTest, TakesABitmapFromTheWorkingFolderOnlyWhenItIsNowhereElse) {
+    const TemporaryFolder working;
+    const fs::path own = WriteFile(folder / "wood.jpg", "");
+    WriteFile(working / "wood.jpg", "namesake");
+    WriteFile(working / "maps/stone.jpg", "");
+    const fs::path vrmat =
+        WriteFile(folder / "oak.vrmat", Vrmat(VrmatBitmap("wood.jpg") + VrmatBitmap("maps/stone.jpg")));
+
+    const WorkingFolder inside(working.Path());
+    std::vector<fs::path> paths;
+    Utils::extractMapPathsFromVRMat(vrmat, folder.Path(), paths);
+    EXPECT_THAT(paths, ElementsAre(own, "maps/stone.jpg"));
+}
+
 TEST_F(VrmatTest, PointsFoundBitmapsAtTheirCopies) {
     WriteFile(folder / "wood.jpg", "");
     const fs::path vrmat =
