@@ -6,9 +6,9 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "VelmoraCore/materials/MapFinder.h"
 #include "VelmoraCore/skp/Checked.h"
 #include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/MapFinder.h"
 #include "apputil/Logger.h"
 #include "apputil/StringUtil.h"
 

@@ -3,6 +3,7 @@
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "VelmoraCore/util/MapFinder.h"
 #include "apputil/Logger.h"
 #include "apputil/StringUtil.h"
 
@@ -58,11 +59,8 @@ fs::path ConsolidateFilePath(const fs::path& base, const fs::path& p) {
         Logger::Get()->debug("The path is already valid");
         return p;
     }
-    fs::path found = base / p;
-    if (p.has_root_directory() || !fs::exists(found)) found = base / p.filename();
-    if (!fs::exists(found)) return {};
-
-    Logger::Get()->info("Found {0} in {1}", p, found);
+    const fs::path found = MapFinder({base}).Find(p);
+    if (!found.empty()) Logger::Get()->info("Found {0} in {1}", p, found);
     return found;
 }
 

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include "apputil/Files.h"
+#include "apputil/Paths.h"
 
 namespace fs = boost::filesystem;
 
@@ -62,7 +63,11 @@ private:
 /// While it lives the process works in `folder`.
 class WorkingFolder {
 public:
-    explicit WorkingFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+    explicit WorkingFolder(const fs::path& folder) : previous(fs::current_path()) {
+        // The module's folder is looked up once, and this program may have been started by a relative path.
+        BrennickUtil::Paths::InCoreDir("");
+        fs::current_path(folder);
+    }
     WorkingFolder(const WorkingFolder&) = delete;
     ~WorkingFolder() { fs::current_path(previous); }
 

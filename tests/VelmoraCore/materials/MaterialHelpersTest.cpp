@@ -77,7 +77,6 @@ TEST_F(ConsolidateTest, FindsEachMapInTheFirstFolderThatHoldsIt) {
          model / "fée/chêne.png"},
     };
     WriteFile(model / "z/twice.png", "");
-    WriteFile(model / "DEEP.png", "");
     fs::create_symlink("loop", model / "loop");
 
     std::vector<fs::path> written, expected;
@@ -87,6 +86,29 @@ TEST_F(ConsolidateTest, FindsEachMapInTheFirstFolderThatHoldsIt) {
     }
     EXPECT_EQ(Consolidate(written), expected);
     EXPECT_TRUE(queue.warnings.empty());
+}
+
+TEST_F(ConsolidateTest, ANameInAnotherLetterCaseIsMatchedInEachFolderAfterItsOwnSpelling) {
+    const std::pair<fs::path, fs::path> writtenAndFound[] = {
+        {"Textures\\WOOD.PNG", model / "textures/wood.png"},
+        {"stone.PNG", model / "STONE.png"},
+        {"Oak.png", model / "Oak.png"},
+        {"C:\\Maps\\BRICK.jpg", model / "a/Brick.JPG"},
+        {"C:\\old\\deep.png", model / "DEEP.png"},
+        {"TILES/../TILES/Tile.png", model / "tiles/../tiles/TILE.png"},
+        {root / "shelf/LEAF.PNG", root / "shelf/leaf.png"},
+    };
+    for (const char* other : {"wood.png", "Stone.png", "OAK.png", "a/b/c/deep.png", "tiles/tile.png"}) {
+        WriteFile(model / other, "");
+    }
+
+    std::vector<fs::path> written, expected;
+    for (const auto& [path, found] : writtenAndFound) {
+        written.push_back(path);
+        expected.push_back(WriteFile(found, ""));
+    }
+    EXPECT_EQ(Consolidate(written), expected);
+    EXPECT_THAT(missing, IsEmpty());
 }
 
 TEST_F(ConsolidateTest, ARelativePathIsLookedForBesideTheModelFirstAndInTheWorkingFolderLast) {

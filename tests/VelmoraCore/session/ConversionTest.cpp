@@ -48,6 +48,14 @@ void ExpectFaithfulConversion(const fs::path& file, bool isFbx) {
     }
 }
 
+/// The bytes of the image that a material of a saved file shows, or an empty text without one.
+std::string SavedImage(const fs::path& file, const std::string& material) {
+    const auto saved = ReadSaved(file);
+    const auto found = std::ranges::find(saved->materials, material, &skp::Material::name);
+    if (found == saved->materials.end() || !(*found)->texture || !(*found)->texture->bitmap) return {};
+    return (*found)->texture->bitmap->bytes;
+}
+
 using AssimpTestModels = testing::TestWithParam<std::string>;
 
 TEST_P(AssimpTestModels, KeepTheirAreaAndBounds) {
@@ -186,11 +194,18 @@ TEST(Conversion, AMapNamedRelativelyComesFromBesideTheModelAndNotFromTheWorkingF
         ASSERT_TRUE(conversion.Export());
     }
 
-    const auto saved = ReadSaved(conversion.output);
-    const auto wood = std::ranges::find(saved->materials, "out_wood", &skp::Material::name);
-    ASSERT_NE(wood, saved->materials.end());
-    ASSERT_TRUE((*wood)->texture && (*wood)->texture->bitmap);
-    EXPECT_EQ((*wood)->texture->bitmap->bytes, own);
+    EXPECT_EQ(SavedImage(conversion.output, "out_wood"), own);
+    EXPECT_EQ(ReadFile(conversion.outputFolder / "wood.png"), own);
+}
+
+TEST(Conversion, AMapNamedInAnotherLetterCaseIsEmbeddedAndCopied) {
+    Conversion conversion;
+    const std::string own = ReadFile(WriteImage(conversion.folder / "textures/wood.png"));
+    WriteFile(conversion.folder / "box.mtl", "newmtl wood\nmap_Kd Textures\\WOOD.PNG\n");
+    ASSERT_TRUE(conversion.Load("box.obj", "mtllib box.mtl\nusemtl wood\n" + BoxObj()));
+    ASSERT_TRUE(conversion.Export());
+    EXPECT_THAT(conversion.Warnings(), testing::IsEmpty());
+    EXPECT_EQ(SavedImage(conversion.output, "out_wood"), own);
     EXPECT_EQ(ReadFile(conversion.outputFolder / "wood.png"), own);
 }
 

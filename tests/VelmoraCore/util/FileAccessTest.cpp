@@ -24,10 +24,10 @@ TEST(FilePaths, ListsFoldersDownToADepthPastFilesAndBrokenLinks) {
     EXPECT_THAT(Utils::ListDirectories(root.Path(), 0), testing::ElementsAre(root / "a"));
 }
 
-TEST(FilePaths, FindsAFileAsGivenThenBelowTheBaseThenByItsNameButNotInTheWorkingFolder) {
+TEST(FilePaths, FindsAFileAsGivenThenBelowTheBaseThenByItsNameInAnyCaseButNotInTheWorkingFolder) {
     const TemporaryFolder base, elsewhere;
-    for (const fs::path& file :
-         {base / "wood.png", base / "tex/wood.png", elsewhere / "wood.png", elsewhere / "tex/stone.png"}) {
+    for (const fs::path& file : {base / "wood.png", base / "tex/wood.png", base / "Tex/Oak.png", base / "Pine.png",
+                                 elsewhere / "wood.png", elsewhere / "tex/stone.png"}) {
         WriteFile(file, "");
     }
     const WorkingFolder inside(elsewhere.Path());
@@ -38,6 +38,8 @@ TEST(FilePaths, FindsAFileAsGivenThenBelowTheBaseThenByItsNameButNotInTheWorking
         {"wood.png", base / "wood.png"},
         {"old/wood.png", base / "wood.png"},
         {"/tex/wood.png", base / "wood.png"},
+        {"TEX/OAK.PNG", base / "Tex/Oak.png"},
+        {"C:/Pines/PINE.png", base / "Pine.png"},
         {"tex/stone.png", ""},
     };
     for (const auto& [given, found] : cases) EXPECT_EQ(Utils::ConsolidateFilePath(base.Path(), given), found);

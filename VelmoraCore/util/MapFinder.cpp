@@ -1,19 +1,26 @@
-#include "VelmoraCore/materials/MapFinder.h"
+#include "VelmoraCore/util/MapFinder.h"
 
-#include <algorithm>
+#include <set>
 #include <unordered_set>
 #include <utility>
 
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/operations.hpp>
 
-#include "VelmoraCore/util/FilePaths.h"
 #include "apputil/StringUtil.h"
 
 namespace fs = boost::filesystem;
 using BrennickUtil::ToLowerCase;
 
 namespace Velmora {
+namespace {
+
+bool Exists(const fs::path& path) {
+    boost::system::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+}  // namespace
 
 MapFinder::MapFinder(std::vector<fs::path> orderedFolders) : folders(std::move(orderedFolders)) {
     std::vector<Entry> roots;
@@ -22,16 +29,24 @@ MapFinder::MapFinder(std::vector<fs::path> orderedFolders) : folders(std::move(o
 }
 
 fs::path MapFinder::Find(const fs::path& map) {
-    size_t rank = FirstRank(map.filename());
-    if (!map.has_root_directory()) rank = std::min(rank, FirstRank(map));
-    if (rank == folders.size()) return {};
+    std::vector<fs::path> forms;
+    if (!map.has_root_directory()) forms.push_back(map);
+    if (forms.empty() || map.filename() != map) forms.push_back(map.filename());
 
-    try {
-        return Utils::ConsolidateFilePath(folders[rank], map);
-    } catch (const fs::filesystem_error&) {
-        // The path as written leads through a locked folder or a loop of links, so it was found by its name.
-        return folders[rank] / map.filename();
+    std::vector<const std::vector<Entry>*> candidates;
+    std::set<size_t> ranks;
+    for (const fs::path& form : forms) {
+        candidates.push_back(&Candidates(form));
+        for (const Entry& candidate : *candidates.back()) ranks.insert(candidate.rank);
     }
+
+    for (const size_t rank : ranks) {
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (const fs::path exact = folders[rank] / forms[i]; Exists(exact)) return exact;
+            if (const fs::path other = FirstInByteOrder(*candidates[i], rank); !other.empty()) return other;
+        }
+    }
+    return {};
 }
 
 MapFinder::Listing MapFinder::List(const std::vector<Entry>& directories) {
@@ -43,15 +58,26 @@ MapFinder::Listing MapFinder::List(const std::vector<Entry>& directories) {
         const fs::path real = fs::canonical(directory, error);
         if (error || !listed.insert(real.string()).second) continue;
 
-        listing[".."].push_back({rank, real.parent_path()});
+        // A file keeps the path by which it was reached, as one found by its spelling does.
+        listing[".."].push_back({rank, directory / ".."});
         for (fs::directory_iterator entry(real, error), end; !error && entry != end; entry.increment(error)) {
-            listing[ToLowerCase(entry->path().filename().string())].push_back({rank, entry->path()});
+            const fs::path name = entry->path().filename();
+            listing[ToLowerCase(name.string())].push_back({rank, directory / name});
         }
     }
     return listing;
 }
 
-/// What `relative` may name under the folders. Letter case is left to the file system, which may or may not mind it.
+/// The first of those in the folder of `rank` that exist, by byte order; empty when none does.
+fs::path MapFinder::FirstInByteOrder(const std::vector<Entry>& entries, size_t rank) {
+    fs::path first;
+    for (const Entry& entry : entries) {
+        if (entry.rank == rank && Exists(entry.path) && (first.empty() || entry.path < first)) first = entry.path;
+    }
+    return first;
+}
+
+/// What `relative` may name under the folders, in any letter case.
 const std::vector<MapFinder::Entry>& MapFinder::Candidates(const fs::path& relative) {
     static const std::vector<Entry> none;
     const std::vector<Entry>* entries = &none;
@@ -68,15 +94,6 @@ const std::vector<MapFinder::Entry>& MapFinder::Candidates(const fs::path& relat
         walked += found->first + '/';
     }
     return *entries;
-}
-
-/// The number of folders when none holds the file.
-size_t MapFinder::FirstRank(const fs::path& relative) {
-    for (const Entry& candidate : Candidates(relative)) {
-        boost::system::error_code ignored;
-        if (fs::exists(folders[candidate.rank] / relative, ignored)) return candidate.rank;
-    }
-    return folders.size();
 }
 
 }  // namespace Velmora

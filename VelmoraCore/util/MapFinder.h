@@ -10,6 +10,10 @@ namespace Velmora {
 
 /// Finds files among many folders. It reads each folder once, where asking every folder for every file would take
 /// minutes for a model with thousands of each. A folder that cannot be read holds nothing.
+///
+/// Models made on systems that ignore letter case name their files in any case, so a name is matched as such a system
+/// would, in ASCII: in each folder the spelling as written first, else the same letters in another case, the first
+/// in byte order of several. That holds for the folders on a relative path as well as for the file.
 class MapFinder {
 public:
     /// Tried in this order.
@@ -29,8 +33,8 @@ private:
     using Listing = std::unordered_map<std::string, std::vector<Entry>>;
 
     static Listing List(const std::vector<Entry>& directories);
+    static boost::filesystem::path FirstInByteOrder(const std::vector<Entry>& entries, size_t rank);
     const std::vector<Entry>& Candidates(const boost::filesystem::path& relative);
-    size_t FirstRank(const boost::filesystem::path& relative);
 
     std::vector<boost::filesystem::path> folders;
     std::unordered_map<std::string, Listing> listings;  ///< By the relative path that was listed under every folder.
