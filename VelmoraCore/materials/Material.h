@@ -81,6 +81,7 @@ struct Material {
     void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
 
     /// Gives `material` the name `suName`, this material's look and opacity, and the data of the chosen render engines.
+    /// A map that SketchUp would show but cannot read is passed over, so the look may come down to the colour.
     /// `folder` is that of the output file. SketchUp failures are logged and passed over, so the answer is always true.
     bool toSU(SUMaterialRef material, const std::string& suName, const boost::filesystem::path& folder, bool vray,
               bool thea, bool enscape, const Options& options) const;

@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <optional>
+
+#include <boost/container/static_vector.hpp>
 
 #include "VelmoraCore/materials/RenderData.h"
 #include "VelmoraCore/skp/Checked.h"
@@ -16,13 +17,14 @@ namespace {
 
 constexpr double tileInches = 10;
 
-/// The map that SketchUp shows.
-std::optional<MapType> MainMap(const Material& material) {
+/// The maps that SketchUp may show, the preferred one first.
+boost::container::static_vector<MapType, 2> MainMaps(const Material& material) {
+    boost::container::static_vector<MapType, 2> slots;
     if (material.type == MaterialType::Emissive && material.HasMap(MapType::emissiveColor)) {
-        return MapType::emissiveColor;
+        slots.push_back(MapType::emissiveColor);
     }
-    if (material.HasMap(MapType::diffuse)) return MapType::diffuse;
-    return std::nullopt;
+    if (material.HasMap(MapType::diffuse)) slots.push_back(MapType::diffuse);
+    return slots;
 }
 
 /// SketchUp keeps texture coordinates only under a texture, and the renderers need them for maps that it cannot show.
@@ -45,14 +47,24 @@ void SetTexture(SUMaterialRef handle, SkpUtil::OwnedTexture texture, std::string
     if (Check(SUMaterialSetTexture(handle, texture), failure)) texture.Disown();
 }
 
-void SetImage(SUMaterialRef handle, const Material& material, const fs::path& image) {
-    Logger::Get()->debug("Creating the main diffuse/emissive texture");
-    SkpUtil::OwnedTexture texture = CreateTexture(image, "cannot create diffuse texture from file");
+/// Shows the first main map that can be read. False when there is none, which leaves the material untouched.
+bool SetImage(SUMaterialRef handle, const Material& material) {
+    for (const MapType slot : MainMaps(material)) {
+        Logger::Get()->debug("Creating the main diffuse/emissive texture");
+        const fs::path& image = material.GetMapPath(slot);
+        SkpUtil::OwnedTexture texture = CreateTexture(image, "cannot create diffuse texture from file");
+        if (!texture) {
+            Logger::Get()->warn("Cannot read map {}, the material is written without it", image);
+            continue;
+        }
 
-    // Whoever reopens the model looks for the image by this name, and must find its copy, not a namesake.
-    if (texture) Check(SUTextureSetFileName(texture, material.GetCopyName(image).c_str()), "cannot name texture");
-    SetTexture(handle, std::move(texture), "cannot set material texture");
-    Check(SUMaterialSetType(handle, SUMaterialType_Textured), "cannot set material Textured type");
+        // Whoever reopens the model looks for the image by this name, and must find its copy, not a namesake.
+        Check(SUTextureSetFileName(texture, material.GetCopyName(image).c_str()), "cannot name texture");
+        SetTexture(handle, std::move(texture), "cannot set material texture");
+        Check(SUMaterialSetType(handle, SUMaterialType_Textured), "cannot set material Textured type");
+        return true;
+    }
+    return false;
 }
 
 void SetColor(SUMaterialRef handle, const Material& material) {
@@ -89,11 +101,8 @@ void SetOpacity(SUMaterialRef handle, const Material& material) {
 bool Material::toSU(SUMaterialRef material, const std::string& suName, const fs::path& folder, bool vray, bool thea,
                     bool enscape, const Options& options) const {
     Check(SUMaterialSetName(material, suName.c_str()), "cannot name material");
-    if (const auto slot = MainMap(*this)) {
-        SetImage(material, *this, GetMapPath(*slot));
-    } else {
-        SetColor(material, *this);
-    }
+    // Without an image to show, the material keeps the colour that its file gave it.
+    if (!SetImage(material, *this)) SetColor(material, *this);
     SetOpacity(material, *this);
 
     const SUEntityRef entity = SUMaterialToEntity(material);

@@ -44,6 +44,43 @@ TEST(SketchUpMaterial, ChoosesBetweenImagePlaceholderAndColour) {
     }
 }
 
+TEST(SketchUpMaterial, AMainMapThatCannotBeReadGivesWayToTheNextOrToTheColour) {
+    using enum MapType;
+    using enum MaterialType;
+    const TemporaryFolder folder;
+    const fs::path missing = folder / "missing.png", broken = WriteFile(folder / "broken.png", "no image");
+    const fs::path image = WriteImage(folder / "wood.png");
+    constexpr std::array red{255, 0, 0}, green{0, 255, 0}, noColor{-1, -1, -1};
+
+    const struct {
+        MaterialType type;
+        std::map<MapType, fs::path> maps;
+        std::string texture;
+        std::array<int, 3> color;
+    } cases[] = {
+        {Generic, {{diffuse, missing}}, "", red},
+        {Metal, {{diffuse, broken}}, "", red},
+        {Generic, {{diffuse, missing}, {bump, image}}, "dummy.png", red},
+        {Emissive, {{emissiveColor, missing}}, "", green},
+        {Emissive, {{emissiveColor, broken}, {diffuse, image}}, "wood.png", noColor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        Material material;
+        material.type = c.type;
+        material.maps = c.maps;
+        material.diffuseColor = {1, 0, 0};
+        material.emissiveColor = {0, 1, 0};
+
+        const WrittenMaterial written(material);
+        EXPECT_EQ(written.TextureName(), c.texture);
+        SUColor color{};
+        std::array<int, 3> shown = noColor;
+        if (SUMaterialGetColor(written.Handle(), &color) == SU_ERROR_NONE) shown = {color.red, color.green, color.blue};
+        EXPECT_EQ(shown, c.color);
+    }
+}
+
 TEST(SketchUpMaterial, ShowsRefractionAsTransparency) {
     using enum MaterialType;
     const std::tuple<MaterialType, float, float, double> cases[] = {

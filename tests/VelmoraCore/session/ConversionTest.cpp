@@ -209,6 +209,21 @@ TEST(Conversion, AMapNamedInAnotherLetterCaseIsEmbeddedAndCopied) {
     EXPECT_EQ(ReadFile(conversion.outputFolder / "wood.png"), own);
 }
 
+TEST(Conversion, AMaterialWhoseMapIsMissingKeepsItsColour) {
+    Conversion conversion;
+    WriteFile(conversion.folder / "box.mtl", "newmtl red\nKd 1 0 0\nmap_Kd missing.png\n");
+    ASSERT_TRUE(conversion.Load("box.obj", "mtllib box.mtl\nusemtl red\n" + BoxObj()));
+    ASSERT_TRUE(conversion.Export());
+    EXPECT_THAT(conversion.Warnings(), ElementsAre(57));
+
+    const auto saved = ReadSaved(conversion.output);
+    const auto red = std::ranges::find(saved->materials, "out_red", &skp::Material::name);
+    ASSERT_NE(red, saved->materials.end());
+    EXPECT_EQ((*red)->type, skp::Material::Type::Colored);
+    EXPECT_EQ((*red)->color, (skp::Color{255, 0, 0}));
+    EXPECT_EQ((*red)->texture, nullptr);
+}
+
 TEST(Conversion, FailedWriteIsReportedHarmsNothingAndTheNextExportWorks) {
     Conversion conversion;
     ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));
