@@ -31,14 +31,14 @@ EntityListIterator& ResolveIterator(SUEntityListIteratorRef ref) {
 template <typename Ref>
 void ListFaces(Entities& entities, const auto& list) {
     for (Index i = 0; i < entities.faces.size(); ++i)
-        if (!entities.faces[i].erased) list(Ref{&entities, i, SURefType_Face});
+        if (!entities.faces[i].erased) list(ElementRef<Ref>(entities, i, SURefType_Face));
 }
 
 template <typename Ref>
 void ListEdges(Entities& entities, bool standaloneOnly, const auto& list) {
     for (Index i = 0; i < entities.edges.size(); ++i) {
         const Edge& edge = entities.edges[i];
-        if (!edge.erased && (!standaloneOnly || edge.useCount == 0)) list(Ref{&entities, i, SURefType_Edge});
+        if (!edge.erased && (!standaloneOnly || edge.useCount == 0)) list(ElementRef<Ref>(entities, i, SURefType_Edge));
     }
 }
 

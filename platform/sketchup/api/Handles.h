@@ -6,8 +6,9 @@
 #include "platform/sketchup/api/Call.h"
 #include "platform/sketchup/model/Model.h"
 
-// A handle's `ptr` is the object itself; for a face, edge, use, loop or vertex it is the collection, and `index` the
-// place in it. `Resolve` fails on a handle that is invalid, of another kind, or of something erased.
+// A handle's `ptr` is the object itself; for a face, edge, use, loop or vertex it is the collection, `index` the
+// place in it and `generation` the collection's when it was made. `Resolve` fails on a handle that is invalid, of
+// another kind, or of something erased.
 namespace skp::api {
 
 template <typename T, typename Tag>
@@ -19,7 +20,7 @@ T& ObjectOf(SURef<Tag> ref, SURefType type, SUResult otherwise = SU_ERROR_INVALI
 /// The same thing under another kind of handle.
 template <typename Ref, typename Tag>
 Ref View(SURef<Tag> ref) {
-    return {ref.ptr, ref.index, ref.type};
+    return {ref.ptr, ref.index, ref.type, ref.generation};
 }
 
 /// Invalid when the thing is not of that type.
@@ -91,10 +92,16 @@ struct Element {
     T& item;
 };
 
+/// Good until the collection is emptied.
+template <typename Ref>
+Ref ElementRef(Entities& entities, Index index, SURefType type) {
+    return {&entities, index, type, entities.generation};
+}
+
 template <typename T, typename Tag>
 Element<T> ElementOf(SURef<Tag> ref, SURefType type, std::vector<T> Geometry::*pool) {
     Entities& entities = ObjectOf<Entities>(ref, type);
-    Require(ref.index < (entities.*pool).size(), SU_ERROR_INVALID_INPUT);
+    Require(ref.generation == entities.generation && ref.index < (entities.*pool).size(), SU_ERROR_INVALID_INPUT);
     T& item = (entities.*pool)[ref.index];
     if constexpr (requires { item.erased; }) Require(!item.erased, SU_ERROR_INVALID_INPUT);
     return {entities, item};

@@ -13,7 +13,7 @@ Element<EdgeUse> ResolveUse(SUEdgeUseRef ref) {
 
 Element<Loop> ResolveLoop(SULoopRef ref) {
     const Element<Loop> loop = ElementOf(ref, SURefType_Loop, &Geometry::loops);
-    ResolveUse({ref.ptr, loop.item.firstUse, SURefType_EdgeUse});
+    ResolveUse(ElementRef<SUEdgeUseRef>(loop.entities, loop.item.firstUse, SURefType_EdgeUse));
     return loop;
 }
 
@@ -39,11 +39,17 @@ SUDrawingElementRef SUEdgeToDrawingElement(SUEdgeRef edge) {
 }
 
 SUResult SUEdgeGetStartVertex(SUEdgeRef edge, SUVertexRef* vertex) {
-    return Call([&] { Out(vertex) = {edge.ptr, ResolveEdge(edge).item.start, SURefType_Vertex}; });
+    return Call([&] {
+        const auto [entities, asked] = ResolveEdge(edge);
+        Out(vertex) = ElementRef<SUVertexRef>(entities, asked.start, SURefType_Vertex);
+    });
 }
 
 SUResult SUEdgeGetEndVertex(SUEdgeRef edge, SUVertexRef* vertex) {
-    return Call([&] { Out(vertex) = {edge.ptr, ResolveEdge(edge).item.end, SURefType_Vertex}; });
+    return Call([&] {
+        const auto [entities, asked] = ResolveEdge(edge);
+        Out(vertex) = ElementRef<SUVertexRef>(entities, asked.end, SURefType_Vertex);
+    });
 }
 
 SUResult SUEdgeGetSoft(SUEdgeRef edge, bool* soft) {
@@ -67,11 +73,17 @@ SUResult SUEdgeSetSmooth(SUEdgeRef edge, bool smooth) {
 }
 
 SUResult SUEdgeUseGetEdge(SUEdgeUseRef use, SUEdgeRef* edge) {
-    return Call([&] { Out(edge) = {use.ptr, ResolveUse(use).item.edge, SURefType_Edge}; });
+    return Call([&] {
+        const auto [entities, asked] = ResolveUse(use);
+        Out(edge) = ElementRef<SUEdgeRef>(entities, asked.edge, SURefType_Edge);
+    });
 }
 
 SUResult SUEdgeUseGetFace(SUEdgeUseRef use, SUFaceRef* face) {
-    return Call([&] { Out(face) = {use.ptr, ResolveUse(use).item.face, SURefType_Face}; });
+    return Call([&] {
+        const auto [entities, asked] = ResolveUse(use);
+        Out(face) = ElementRef<SUFaceRef>(entities, asked.face, SURefType_Face);
+    });
 }
 
 SUResult SUEdgeUseGetNumPartners(SUEdgeUseRef use, size_t* count) {
@@ -86,7 +98,7 @@ SUResult SUEdgeUseGetPartners(SUEdgeUseRef use, size_t capacity, SUEdgeUseRef pa
         const auto [entities, asked] = ResolveUse(use);
         const ListOut list(capacity, partners, count);
         entities.ForEachUse(entities.edges[asked.edge], [&](Index other) {
-            if (other != use.index) list({use.ptr, other, SURefType_EdgeUse});
+            if (other != use.index) list(ElementRef<SUEdgeUseRef>(entities, other, SURefType_EdgeUse));
         });
     });
 }
@@ -99,7 +111,8 @@ SUResult SULoopGetVertices(SULoopRef loop, size_t capacity, SUVertexRef vertices
     return Call([&] {
         const auto [entities, asked] = ResolveLoop(loop);
         const ListOut list(capacity, vertices, count);
-        for (const EdgeUse& use : entities.UsesOf(asked)) list({loop.ptr, entities.StartOf(use), SURefType_Vertex});
+        for (const EdgeUse& use : entities.UsesOf(asked))
+            list(ElementRef<SUVertexRef>(entities, entities.StartOf(use), SURefType_Vertex));
     });
 }
 
@@ -107,7 +120,8 @@ SUResult SULoopGetEdges(SULoopRef loop, size_t capacity, SUEdgeRef edges[], size
     return Call([&] {
         const auto [entities, asked] = ResolveLoop(loop);
         const ListOut list(capacity, edges, count);
-        for (const EdgeUse& use : entities.UsesOf(asked)) list({loop.ptr, use.edge, SURefType_Edge});
+        for (const EdgeUse& use : entities.UsesOf(asked))
+            list(ElementRef<SUEdgeRef>(entities, use.edge, SURefType_Edge));
     });
 }
 
@@ -124,7 +138,10 @@ SUResult SUFaceGetNormal(SUFaceRef face, SUVector3D* normal) {
 }
 
 SUResult SUFaceGetOuterLoop(SUFaceRef face, SULoopRef* loop) {
-    return Call([&] { Out(loop) = {face.ptr, ResolveFace(face).item.firstLoop, SURefType_Loop}; });
+    return Call([&] {
+        const auto [entities, asked] = ResolveFace(face);
+        Out(loop) = ElementRef<SULoopRef>(entities, asked.firstLoop, SURefType_Loop);
+    });
 }
 
 SUResult SUFaceGetNumInnerLoops(SUFaceRef face, size_t* count) {
@@ -133,9 +150,10 @@ SUResult SUFaceGetNumInnerLoops(SUFaceRef face, size_t* count) {
 
 SUResult SUFaceGetInnerLoops(SUFaceRef face, size_t capacity, SULoopRef loops[], size_t* count) {
     return Call([&] {
-        const Face& asked = ResolveFace(face).item;
+        const auto [entities, asked] = ResolveFace(face);
         const ListOut list(capacity, loops, count);
-        for (Index k = 1; k < asked.loopCount; ++k) list({face.ptr, asked.firstLoop + k, SURefType_Loop});
+        for (Index k = 1; k < asked.loopCount; ++k)
+            list(ElementRef<SULoopRef>(entities, asked.firstLoop + k, SURefType_Loop));
     });
 }
 
@@ -150,7 +168,8 @@ SUResult SUFaceGetEdgeUses(SUFaceRef face, size_t capacity, SUEdgeUseRef uses[],
     return Call([&] {
         const auto [entities, asked] = ResolveFace(face);
         const ListOut list(capacity, uses, count);
-        for (const EdgeUse& use : entities.UsesOf(asked)) list({face.ptr, entities.IndexOf(use), SURefType_EdgeUse});
+        for (const EdgeUse& use : entities.UsesOf(asked))
+            list(ElementRef<SUEdgeUseRef>(entities, entities.IndexOf(use), SURefType_EdgeUse));
     });
 }
 

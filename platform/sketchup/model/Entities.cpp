@@ -29,7 +29,11 @@ void Entities::Erase(Instance& instance) {
 }
 
 void Entities::ClearGeometry() {
+    for (SparseEntities* records : {&vertexEntities, &edgeEntities, &faceEntities})
+        for (auto& [index, record] : *records)
+            clearedDictionaries.splice(clearedDictionaries.end(), record.dictionaries);
     Geometry::operator=({});
+    ++generation;
 }
 
 void Entities::Clear() {
@@ -47,6 +51,7 @@ void MakeUnique(Instance& group) {
     own->instanceCount = 1;
     own->entities.model = nullptr;
     own->entities.instances.clear();
+    own->entities.clearedDictionaries.clear();
     for (const auto& inner : shared.entities.instances)
         if (!inner->erased) own->entities.Add(std::make_shared<Instance>(*inner));
 

@@ -33,6 +33,12 @@ struct Entities : Geometry {
     EntityId id;
     Model* model = nullptr;  ///< Kept by the model.
 
+    /// Grows each time the geometry is cleared, which frees its places for what is added after.
+    uint32_t generation = 0;
+
+    /// Those of cleared vertices, edges and faces, kept in place for the sake of handles to them.
+    Dictionaries clearedDictionaries;
+
     /// Takes an instance that is nowhere yet. Its definition joins the model, if this collection has one.
     void Add(std::shared_ptr<Instance> instance);
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "platform/sketchup/api/Handles.h"
@@ -35,6 +36,28 @@ protected:
     }
 };
 
+/// Sets "note" in the entity's dictionary "notes", and gives that dictionary.
+SUAttributeDictionaryRef Note(SUEntityRef entity, int32_t note) {
+    SUAttributeDictionaryRef notes;
+    EXPECT_OK(SUEntityGetAttributeDictionary(entity, "notes", &notes));
+    SUTypedValueRef value;
+    SUTypedValueCreate(&value);
+    SUTypedValueSetInt32(value, note);
+    EXPECT_OK(SUAttributeDictionarySetValue(notes, "note", value));
+    SUTypedValueRelease(&value);
+    return notes;
+}
+
+int32_t NoteIn(SUAttributeDictionaryRef notes) {
+    SUTypedValueRef value;
+    SUTypedValueCreate(&value);
+    int32_t note = 0;
+    EXPECT_OK(SUAttributeDictionaryGetValue(notes, "note", &value));
+    EXPECT_OK(SUTypedValueGetInt32(value, &note));
+    SUTypedValueRelease(&value);
+    return note;
+}
+
 const SUTransformation turnAndStretch{{1, 1, 0, 0, -1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}};
 
 TEST_F(EntitiesTest, AFaceLeavesItsEdgesBehindAndAnEdgeTakesItsFacesAlong) {
@@ -62,6 +85,70 @@ TEST_F(EntitiesTest, AFaceLeavesItsEdgesBehindAndAnEdgeTakesItsFacesAlong) {
     Reload();
     EXPECT_EQ(Faces(root).size(), 1u);
     EXPECT_EQ(Edges(root).size(), 10u);
+}
+
+TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
+    // Each empties a group's content.
+    const struct {
+        const char* name;
+        std::function<void(SUGroupRef, SUComponentDefinitionRef)> empty;
+    } ways[] = {
+        {"erasing its face, then its edges",
+         [](SUGroupRef, SUComponentDefinitionRef definition) {
+             const SUEntitiesRef content = Inside(definition);
+             EXPECT_OK(Erase(content, Listed(content, SURefType_Face)));
+             EXPECT_OK(Erase(content, Listed(content)));
+         }},
+        {"clearing it",
+         [](SUGroupRef, SUComponentDefinitionRef definition) { EXPECT_OK(SUEntitiesClear(Inside(definition))); }},
+        {"erasing its group",
+         [&](SUGroupRef group, SUComponentDefinitionRef) { EXPECT_OK(Erase(root, {SUGroupToEntity(group)})); }},
+    };
+    for (const auto& [name, empty] : ways) {
+        SCOPED_TRACE(name);
+        const SUGroupRef group = AddGroup(root);
+        const SUComponentDefinitionRef definition =
+            Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
+        const SUEntitiesRef content = Inside(definition);
+        Fill(content, {{Square()}});
+        const SUComponentInstanceRef instance = Place(AddDefinition("Part"), content);
+        const SUFaceRef face = Faces(content).at(0);
+        const SULoopRef loop = Get(SUFaceGetOuterLoop, face);
+        const SUEdgeUseRef use = Fetch(SUFaceGetNumEdgeUses, SUFaceGetEdgeUses, face).at(0);
+        const SUEdgeRef edge = Get(SUEdgeUseGetEdge, use);
+        const SUVertexRef vertex = Get(SUEdgeGetStartVertex, edge);
+        SUMeshHelperRef mesh;
+        EXPECT_OK(SUMeshHelperCreate(&mesh, face));
+        const SUAttributeDictionaryRef notes = Note(SUFaceToEntity(face), 1);
+
+        // The same places in the same collection, and what may take the memory of one that is gone.
+        empty(group, definition);
+        Fill(Inside(AddDefinition("Box")), {{Square()}});
+        Fill(content, {{Square()}});
+        Note(SUFaceToEntity(Faces(content).at(0)), 2);
+        Place(AddDefinition("Part"), content);
+
+        SUVector3D normal;
+        size_t count = 0;
+        SUEdgeRef edgeOfUse;
+        bool flag = false;
+        SUPoint3D position;
+        SUTransformation transform;
+        const std::pair<const char*, SUResult> results[] = {
+            {"face", SUFaceGetNormal(face, &normal)},
+            {"loop", SULoopGetNumVertices(loop, &count)},
+            {"edge use", SUEdgeUseGetEdge(use, &edgeOfUse)},
+            {"edge", SUEdgeGetSoft(edge, &flag)},
+            {"vertex", SUVertexGetPosition(vertex, &position)},
+            {"mesh helper", SUMeshHelperGetNumTriangles(mesh, &count)},
+            {"drawing element", SUDrawingElementGetHidden(SUFaceToDrawingElement(face), &flag)},
+            {"instance", SUComponentInstanceGetTransform(instance, &transform)},
+        };
+        for (const auto& [what, result] : results) EXPECT_EQ(result, SU_ERROR_INVALID_INPUT) << what;
+        EXPECT_EQ(NoteIn(notes), 1);
+        EXPECT_OK(SUMeshHelperRelease(&mesh));
+    }
+    Reload();
 }
 
 TEST_F(EntitiesTest, WhatIsBuiltOutsideTheModelJoinsItWithWhatUsesIt) {
