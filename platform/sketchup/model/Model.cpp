@@ -190,10 +190,10 @@ void Model::Remove(std::span<const std::shared_ptr<Definition>> removed) {
     }
     for (const auto& definition : removed) {
         definition->entities.Clear();
-        definition->entities.instances.clear();
         definition->entities.model = nullptr;
         definition->erased = true;
         definitionNames.Free(definition->name);
+        retired.push_back(definition);
     }
 
     // From the back, where a short-lived definition is.

@@ -94,7 +94,7 @@ private:
     NameRegister definitionNames{"#"};
     Lazy<std::unordered_map<const Definition*, size_t>> useCounts;
 
-    /// Erased with their last instance, and alive only for the sake of handles into them.
+    /// Erased with their last instance or removed, and alive only for the sake of handles to them and into them.
     std::vector<std::shared_ptr<Definition>> retired;
 };
 

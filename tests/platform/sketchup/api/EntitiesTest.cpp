@@ -88,27 +88,32 @@ TEST_F(EntitiesTest, AFaceLeavesItsEdgesBehindAndAnEdgeTakesItsFacesAlong) {
 }
 
 TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
-    // Each empties a group's content.
+    // Each empties a group's content, or with `unplaced` that of a component that nothing shows.
     const struct {
         const char* name;
+        bool unplaced;
         std::function<void(SUGroupRef, SUComponentDefinitionRef)> empty;
     } ways[] = {
-        {"erasing its face, then its edges",
+        {"erasing its face, then its edges", false,
          [](SUGroupRef, SUComponentDefinitionRef definition) {
              const SUEntitiesRef content = Inside(definition);
              EXPECT_OK(Erase(content, Listed(content, SURefType_Face)));
              EXPECT_OK(Erase(content, Listed(content)));
          }},
-        {"clearing it",
+        {"clearing it", false,
          [](SUGroupRef, SUComponentDefinitionRef definition) { EXPECT_OK(SUEntitiesClear(Inside(definition))); }},
-        {"erasing its group",
+        {"erasing its group", false,
          [&](SUGroupRef group, SUComponentDefinitionRef) { EXPECT_OK(Erase(root, {SUGroupToEntity(group)})); }},
+        {"removing its definition", true,
+         [&](SUGroupRef, SUComponentDefinitionRef definition) {
+             EXPECT_OK(SUModelRemoveComponentDefinitions(model, 1, &definition));
+         }},
     };
-    for (const auto& [name, empty] : ways) {
+    for (const auto& [name, unplaced, empty] : ways) {
         SCOPED_TRACE(name);
-        const SUGroupRef group = AddGroup(root);
+        const SUGroupRef group = unplaced ? SUGroupRef{} : AddGroup(root);
         const SUComponentDefinitionRef definition =
-            Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
+            unplaced ? AddDefinition("Box") : Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
         const SUEntitiesRef content = Inside(definition);
         Fill(content, {{Square()}});
         const SUComponentInstanceRef instance = Place(AddDefinition("Part"), content);
