@@ -96,14 +96,19 @@ private:
     void WriteMaterial(const Material& material, bool isInternal) {
         // Version 8 knows no texture without an image.
         const bool textured = material.texture && material.texture->bitmap;
+        const Material::Type type = textured ? material.ShownType() : Material::Type::Colored;
+        const Color color = material.ShownColor();
         WriteEntity(out, material.dictionaries);
         out.Put(material.name, textured);
-        if (textured) WriteTexture(*material.texture);
-        out.Put(isInternal, material.ShownColor(), "", textured ? material.ShownType() : Material::Type::Colored, 0,
-                1 - material.opacity, material.useOpacity);
+
+        // Where a plain texture holds its image's average, SketchUp's colorized ones hold the material's colour.
+        if (textured)
+            WriteTexture(*material.texture,
+                         type == Material::Type::ColorizedTexture ? color : material.texture->average);
+        out.Put(isInternal, color, "", type, 0, 1 - material.opacity, material.useOpacity);
     }
 
-    void WriteTexture(const Texture& texture) {
+    void WriteTexture(const Texture& texture, Color shown) {
         WriteEntity(out, texture.dictionaries);
         if (const Bitmap& bitmap = *texture.bitmap; out.Introduce(Class::Dib, bitmapSlots[&bitmap])) {
             out.Put(bitmap.format);
@@ -111,7 +116,7 @@ private:
             out.Bytes(bitmap.bytes);
             if (bitmap.format == Bitmap::Format::Jpeg) out.Put(jpegQuality);
         }
-        out.Put(texture.tile, texture.fileName, texture.average);
+        out.Put(texture.tile, texture.fileName, shown);
     }
 
     void WriteLayers() {

@@ -161,6 +161,24 @@ TEST(SkpWriter, ATextureWithoutAnImageBecomesItsColour) {
     EXPECT_EQ(read->materials.at(0)->color, (Color{1, 2, 3}));
 }
 
+// Its texture part would otherwise show the average of the image, not the colour that the material shows it in.
+TEST(SkpWriter, AColorizedTextureKeepsItsColourAlsoInItsTexture) {
+    const TemporaryFolder folder;
+    Model model;
+    const auto material = std::make_shared<Material>();
+    material->texture = std::make_shared<Texture>(LoadTexture(WriteImage(folder / "image.png")));
+    material->type = Material::Type::ColorizedTexture;
+    material->color = Color{200, 10, 10};
+    ASSERT_NE(material->texture->average, material->color);
+    model.Add(*material);
+
+    const auto saved = SavedAndRead(model);
+    const Material& read = *saved->materials.at(0);
+    EXPECT_EQ(read.type, Material::Type::ColorizedTexture);
+    EXPECT_EQ(read.color, material->color);
+    EXPECT_EQ(read.texture->average, material->color);
+}
+
 TEST(SkpWriter, AFullDiskLeavesTheOldFile) {
     const TemporaryFolder folder;
     const fs::path path = WriteFile(folder / "model.skp", "old");
