@@ -92,7 +92,8 @@ private:
         out.Put(nullPointer);  // None is current.
     }
 
-    /// SketchUp keeps the internal materials, those of layers and images, out of the user's sight.
+    /// SketchUp keeps the internal materials, those of layers and images, out of the user's sight. Its files mark
+    /// those of images so even when the image is missing and the material has become a plain colour.
     void WriteMaterial(const Material& material, bool isInternal) {
         // Version 8 knows no texture without an image.
         const bool textured = material.texture && material.texture->bitmap;

@@ -1,8 +1,13 @@
+#include <bit>
 #include <cmath>
 
+#include <boost/locale/encoding_utf.hpp>
 #include <nlohmann/json.hpp>
 
-#include "platform/sketchup/file/ByteReader.h"
+#include "platform/sketchup/file/ObjectReader.h"
+#include "platform/sketchup/file/Record.h"
+#include "platform/sketchup/file/ZipArchive.h"
+#include "platform/sketchup/file/ZipTags.h"
 #include "platform/sketchup/model/Hierarchy.h"
 #include "tests/platform/sketchup/file/Fixtures.h"
 #include "tests/support/SkpCheck.h"
@@ -66,6 +71,93 @@ void ExpectMeasurements(const SkpReport& report, const nlohmann::json& expected)
     }
 }
 
+/// What a file stores of a material beyond what the model keeps.
+struct StoredMaterial {
+    bool internal = false;  ///< The byte that marks those of layers and images.
+    std::optional<Color> color, textureColor;
+    uint32_t type = 0;
+};
+
+void SkipImagePointer(ByteReader& in) {
+    const uint16_t tag = in.U16();
+    bool isNew = tag != PointerTag::wide && (tag & PointerTag::classBit);
+    if (tag == PointerTag::newClass) {
+        in.Skip(sizeof(uint16_t));  // The schema.
+        in.Skip(in.U16());
+    }
+    if (tag == PointerTag::wide) isNew = in.U32() & PointerTag::wideClassBit;
+    if (!isNew) return;
+    const auto format = in.Read<Bitmap::Format>();
+    in.Skip(in.U32());
+    if (format == Bitmap::Format::Jpeg) in.Skip(4);
+}
+
+/// Nothing unless the bytes are the body of a material from its name on.
+std::optional<StoredMaterial> ParseMaterial(std::string_view bytes, bool entityHasIds) try {
+    ByteReader in(bytes);
+    in.SkipString();
+    StoredMaterial stored;
+    const uint8_t textured = in.U8();
+    if (textured > 1) return std::nullopt;
+    if (textured) {
+        if (in.U16() != 0) return std::nullopt;  // A texture with dictionaries, which no sample has.
+        if (entityHasIds) in.Skip(std::popcount(in.U8()));
+        SkipImagePointer(in);
+        in.Skip(2 * sizeof(double));
+        in.SkipString();
+        stored.textureColor = in.Read<Color>();
+    }
+    const uint8_t internal = in.U8();
+    stored.internal = internal;
+    stored.color = in.Read<Color>();
+    if (internal > 1 || !in.String().empty()) return std::nullopt;
+    stored.type = in.U32();
+    return stored;
+} catch (const FormatError&) {
+    return std::nullopt;
+}
+
+/// The materials of an archive, by name; among many of one name the first.
+std::optional<StoredMaterial> FindInArchive(std::string_view bytes, const std::string& name) {
+    ObjectReader header{ByteReader(bytes)};
+    header.SkipString();
+    header.SkipString();
+    header.Skip(sizeof(Definition::Guid));
+    header.SkipString();
+    header.Skip(sizeof(Time));
+    header.ReadVersionMap();
+    const bool entityHasIds = header.Schema(Class::Entity) >= 5;
+
+    const std::u16string units = boost::locale::conv::utf_to_utf<char16_t>(name);
+    const std::string text = "\xFF\xFE\xFF" + Raw(static_cast<uint8_t>(units.size())) +
+                             std::string(reinterpret_cast<const char*>(units.data()), 2 * units.size());
+    for (size_t at = bytes.find(text); at != std::string_view::npos; at = bytes.find(text, at + 1)) {
+        if (auto stored = ParseMaterial(bytes.substr(at), entityHasIds)) return stored;
+    }
+    return std::nullopt;
+}
+
+/// The ZIP archive after the header of a container of 2021 on.
+std::optional<std::string_view> ZipIn(std::string_view bytes) {
+    ByteReader in(bytes);
+    in.SkipString();
+    in.SkipString();
+    if (!in.Sees("VFF")) return std::nullopt;
+    in.Skip(3 + 3 * sizeof(uint16_t) + 4);  // The mark, three numbers and four bytes.
+    return in.Bytes(in.Remaining());
+}
+
+/// In the order of the model's list. A ZIP container keeps the colours elsewhere.
+std::vector<StoredMaterial> StoredInZip(std::string_view zipped) {
+    constexpr uint16_t internalTag = 0x32CA;
+    ZipArchive archive(zipped);
+    const std::string records = archive.Read("model.dat").value();
+    std::vector<StoredMaterial> stored;
+    Record(records)[Tag::root][Tag::materialSection][Tag::materialManager][Tag::materials].ForEach(
+        Tag::material, [&](const Record& material) { stored.emplace_back().internal = material[internalTag].Bool(); });
+    return stored;
+}
+
 TEST(SkpSamples, MeasureAsExpectedAndLoseNothingWhenSaved) {
     SKIP_WITHOUT_SAMPLES();
     const TemporaryFolder folder;
@@ -79,6 +171,44 @@ TEST(SkpSamples, MeasureAsExpectedAndLoseNothingWhenSaved) {
         EXPECT_TRUE(Describe(*ReadSkpFile(folder / name)) == Describe(*model));
         if (const auto report = SkpCheck(folder / name)) ExpectMeasurements(*report, expected);
     }
+}
+
+// SketchUp marks the materials of images as well as those of layers, and puts the colour of a colorized texture also in
+// its texture part.
+TEST(SkpSamples, MaterialsAreStoredAsSketchUpStoresThem) {
+    SKIP_WITHOUT_SAMPLES();
+    const TemporaryFolder folder;
+    const nlohmann::json samples = Expected();
+    size_t internal = 0, colorized = 0;
+    for (const auto& [name, expected] : samples.items()) {
+        SCOPED_TRACE(name);
+        const std::string original = ReadFile(Sample(name));
+        const auto model = ReadSkpBytes(original);
+        WriteSkpFile(*model, folder / name);
+        const std::string saved = ReadFile(folder / name);
+
+        const std::optional<std::string_view> zip = ZipIn(original);
+        const bool isZip = zip.has_value();
+        const std::vector<StoredMaterial> zipped = isZip ? StoredInZip(*zip) : std::vector<StoredMaterial>();
+        ASSERT_EQ(zipped.size(), isZip ? model->materials.size() : 0);
+        for (size_t i = 0; i < model->materials.size(); ++i) {
+            const Material& material = *model->materials[i];
+            SCOPED_TRACE(material.name);
+            const std::optional<StoredMaterial> theirs = isZip ? zipped[i] : FindInArchive(original, material.name);
+            const std::optional<StoredMaterial> ours = FindInArchive(saved, material.name);
+            ASSERT_TRUE(theirs && ours);
+            EXPECT_EQ(ours->internal, theirs->internal);
+            internal += ours->internal;
+            if (ours->type != static_cast<uint32_t>(Material::Type::ColorizedTexture)) continue;
+            EXPECT_EQ(ours->textureColor, ours->color);
+            if (!isZip) {
+                EXPECT_EQ(ours->textureColor, theirs->textureColor);
+            }
+            ++colorized;
+        }
+    }
+    EXPECT_GE(internal, 3);
+    EXPECT_GE(colorized, 2);
 }
 
 // Trouble near the end of an archive is borne, so this is also what shows that each is understood to its last byte.
