@@ -20,29 +20,31 @@ void SetIndices(aiFace& face, std::span<const unsigned> indices) {
 namespace Utils {
 namespace {
 
-// Assimp's ear clipping is quadratic, so polygons with more corners go to our own.
-constexpr unsigned maxCornersForAssimp = 32;
+/// Splits polygons with the triangulator that the export uses. Its lists are kept from polygon to polygon, so that
+/// they allocate only while they grow.
+class PolygonSplitter {
+public:
+    /// Hands `append` the triangles of a polygon in terms of its own `indices`; a triangle stays as it is.
+    template <typename Index>
+    void Split(std::span<const Index> indices, auto&& positionOf, auto&& append) {
+        if (indices.size() == 3) return append(std::array{indices[0], indices[1], indices[2]});
 
-/// The triangles of a polygon, in terms of its own `indices`.
-template <typename Index>
-std::vector<std::array<Index, 3>> TriangulatePolygon(std::span<const Index> indices, auto&& positionOf) {
-    if (indices.size() == 3) return {{indices[0], indices[1], indices[2]}};
+        corners.resize(indices.size());
+        std::ranges::transform(indices, corners.begin(), positionOf);
+        local.clear();
+        math::Triangulate(corners, {}, local);
+        for (const auto& [a, b, c] : local) append(std::array{indices[a], indices[b], indices[c]});
+    }
 
-    std::vector<math::double3> corners(indices.size());
-    std::ranges::transform(indices, corners.begin(), positionOf);
+    void Split(const aiMesh& mesh, const aiFace& face, auto&& append) {
+        const auto positionOf = [&](unsigned index) { return math::double3::From(mesh.mVertices[index]); };
+        Split(IndicesOf(face), positionOf, append);
+    }
+
+private:
+    std::vector<math::double3> corners;
     std::vector<math::Triangle> local;
-    math::Triangulate(corners, {}, local);
-
-    std::vector<std::array<Index, 3>> triangles;
-    triangles.reserve(local.size());
-    for (const auto& [a, b, c] : local) triangles.push_back({indices[a], indices[b], indices[c]});
-    return triangles;
-}
-
-std::vector<std::array<unsigned, 3>> TriangulatePolygon(const aiMesh& mesh, const aiFace& face) {
-    return TriangulatePolygon(IndicesOf(face),
-                              [&](unsigned index) { return math::double3::From(mesh.mVertices[index]); });
-}
+};
 
 aiVector3D* CopyVectors(const aiVector3D* source, unsigned count) {
     if (!source || count == 0) return nullptr;
@@ -58,28 +60,21 @@ aiVector3D* GatherVectors(const aiVector3D* source, std::span<const unsigned> in
     return copy;
 }
 
-/// Hands every polygon that Assimp should split to it, with the positions of `mesh`.
-std::unique_ptr<aiMesh> SplitWithAssimp(const aiMesh& mesh, std::span<const aiFace* const> polygons) {
-    auto subset = std::make_unique<aiMesh>();
-    subset->mNumVertices = mesh.mNumVertices;
-    subset->mVertices = CopyVectors(mesh.mVertices, mesh.mNumVertices);
-    subset->mFaces = new aiFace[polygons.size()];
-    for (const aiFace* polygon : polygons) SetIndices(subset->mFaces[subset->mNumFaces++], IndicesOf(*polygon));
-    return AssimpSteps::Triangulate(std::move(subset));
-}
-
 }  // namespace
 
 std::vector<aiFace> triangulateAiFace(const aiMesh* mesh, const aiFace& face) {
-    const auto triangles = TriangulatePolygon(*mesh, face);
-    std::vector<aiFace> faces(triangles.size());
-    for (size_t i = 0; i < faces.size(); ++i) SetIndices(faces[i], triangles[i]);
+    std::vector<aiFace> faces;
+    PolygonSplitter().Split(*mesh, face, [&](const auto& triangle) { SetIndices(faces.emplace_back(), triangle); });
     return faces;
 }
 
 std::vector<std::array<size_t, 3>> triangulateFace(const std::vector<math::double3>& vertices,
                                                    const std::vector<size_t>& indices) {
-    return TriangulatePolygon(std::span(indices), [&](size_t index) { return vertices.at(index); });
+    std::vector<std::array<size_t, 3>> triangles;
+    const auto positionOf = [&](size_t index) { return vertices.at(index); };
+    PolygonSplitter().Split(std::span(indices), positionOf,
+                            [&](const auto& triangle) { triangles.push_back(triangle); });
+    return triangles;
 }
 
 void CopyMesh(const aiMesh& source, aiMesh& target) {
@@ -126,25 +121,20 @@ void CopyMeshWithNewNormals(const aiMesh& source, aiMesh& target, float smoothAn
 }
 
 std::vector<uint32_t> TriangleIndices(const aiMesh& mesh) {
-    std::vector<uint32_t> indices;
-    indices.reserve(size_t{3} * mesh.mNumFaces);
-    const auto append = [&](std::span<const unsigned> triangle) {
-        for (const unsigned index : triangle) indices.push_back(index);
+    const auto triangleCount = [](size_t sum, const aiFace& face) {
+        return sum + (face.mNumIndices < 3 ? 0 : face.mNumIndices - 2);
     };
+    std::vector<uint32_t> indices;
+    indices.reserve(3 * std::accumulate(mesh.mFaces, mesh.mFaces + mesh.mNumFaces, size_t{0}, triangleCount));
+    const auto append = [&](const auto& triangle) { indices.insert(indices.end(), triangle.begin(), triangle.end()); };
 
-    std::vector<const aiFace*> polygons;
+    PolygonSplitter splitter;
     for (const aiFace& face : FacesOf(mesh)) {
         if (face.mNumIndices == 3) {
             append(IndicesOf(face));
-        } else if (face.mNumIndices > maxCornersForAssimp) {
-            std::ranges::for_each(TriangulatePolygon(mesh, face), append);
         } else if (face.mNumIndices > 3) {
-            polygons.push_back(&face);
+            splitter.Split(mesh, face, append);
         }
-    }
-    if (!polygons.empty()) {
-        const auto split = SplitWithAssimp(mesh, polygons);
-        for (const aiFace& triangle : FacesOf(*split)) append(IndicesOf(triangle));
     }
     return indices;
 }

@@ -41,7 +41,8 @@ void MoveMesh(aiMesh& source, aiMesh& target);
 /// The copy has a vertex for each corner, since a shared one could not hold both normals of a sharp edge.
 void CopyMeshWithNewNormals(const aiMesh& source, aiMesh& target, float smoothAngle);
 
-/// The mesh's faces as triangles, three vertex indices each. Assimp splits the polygons; any thread may call this.
+/// The mesh's faces as triangles, three vertex indices each, in the order of the faces. Each polygon is split as by
+/// `triangulateAiFace`, and a face of fewer than three corners is left out. Any thread may call this.
 std::vector<uint32_t> TriangleIndices(const aiMesh& mesh);
 
 /// Gives a scene without materials copies of the source's.

@@ -39,6 +39,75 @@ double UpwardArea(const aiMesh& mesh, std::span<const unsigned> indices) {
     return sum;
 }
 
+using Outline = std::vector<math::double2>;
+
+double Area(const Outline& loop) {
+    double area = 0;
+    for (size_t i = 0; i < loop.size(); ++i) area += loop[i].Cross(loop[(i + 1) % loop.size()]) / 2;
+    return area;
+}
+
+/// By the even-odd rule.
+bool Contains(const Outline& loop, const math::double2& p) {
+    bool inside = false;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const math::double2 a = loop[i], b = loop[(i + 1) % loop.size()];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
+    }
+    return inside;
+}
+
+using Placement = aiVector3D (*)(const math::double2&);
+
+/// Exact for whole numbers, so that corners in line stay so.
+aiVector3D Askew(const math::double2& p) {
+    return aiVector3D(2, 1, 2) * static_cast<float>(p.x) + aiVector3D(-2, 2, 1) * static_cast<float>(p.y) +
+           aiVector3D(70, -50, 30);
+}
+
+/// Small and rounded, as drawn in real files.
+aiVector3D Turned(const math::double2& p) {
+    return (aiVector3D(0.36f, 0.48f, 0.8f) * static_cast<float>(p.x) +
+            aiVector3D(-0.8f, 0.6f, 0) * static_cast<float>(p.y)) *
+               0.1f +
+           aiVector3D(-3, 5, 1);
+}
+
+/// A mesh with a face for each list of points, in this order, each on vertices of its own.
+struct SeparateFaces {
+    explicit SeparateFaces(const std::vector<std::vector<aiVector3D>>& faces) {
+        std::vector<aiVector3D> points;
+        std::vector<std::vector<unsigned>> loops(faces.size());
+        for (size_t face = 0; face < faces.size(); ++face) {
+            for (size_t corner = 0; corner < faces[face].size(); ++corner) {
+                loops[face].push_back(static_cast<unsigned>(points.size()));
+                points.push_back(faces[face][corner]);
+                cornerOfVertex.emplace_back(face, corner);
+            }
+        }
+        mesh = MakeMesh(points, loops);
+    }
+
+    /// The triangles of each face in terms of its corners. Throws for a triangle that joins faces or follows one of a
+    /// later face.
+    std::vector<std::vector<std::array<size_t, 3>>> TrianglesOfFaces(std::span<const uint32_t> indices) const {
+        std::vector<std::vector<std::array<size_t, 3>>> triangles(mesh->mNumFaces);
+        size_t last = 0;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const auto [face, a] = cornerOfVertex.at(indices[i]);
+            const auto [faceOfB, b] = cornerOfVertex.at(indices[i + 1]);
+            const auto [faceOfC, c] = cornerOfVertex.at(indices[i + 2]);
+            if (faceOfB != face || faceOfC != face) throw std::logic_error("a triangle joins faces");
+            if (face < last) throw std::logic_error("a triangle comes after those of a later face");
+            triangles[last = face].push_back({a, b, c});
+        }
+        return triangles;
+    }
+
+    std::unique_ptr<aiMesh> mesh;
+    std::vector<std::pair<size_t, size_t>> cornerOfVertex;
+};
+
 }  // namespace
 
 TEST(Traverse, VisitsParentsFirstAndHandsTheirResultToEveryChild) {
@@ -123,6 +192,77 @@ TEST(Meshes, TriangleIndicesCoverPolygonsOfAnySizeWithoutAWordInTheLog) {
         EXPECT_NEAR(UpwardArea(*mesh, Utils::TriangleIndices(*mesh)), corners * std::sin(step), 1e-4) << corners;
     }
     EXPECT_EQ(log.Text(), "");
+}
+
+TEST(Meshes, TriangleIndicesCoverFlatPolygonsExactlyAndSplitAnyOther) {
+    std::vector<std::pair<std::string, Outline>> polygons{
+        {"triangle", {{0, 0}, {4, 0}, {0, 3}}},
+        {"square", {{0, 0}, {3, 0}, {3, 3}, {0, 3}}},
+        {"dart", {{0, 0}, {10, 5}, {20, 0}, {10, 20}}},
+        {"narrow dart", {{2, 1}, {5, 2}, {4, 2}, {5, 3}}},
+        {"corners in line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}},
+        {"straight first corner", {{1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}},
+        {"repeated corner", {{0, 0}, {3, 0}, {3, 0}, {3, 3}, {0, 3}}},
+        {"notch and corners in line", {{3, 4}, {2, 4}, {1, 4}, {1, 1}, {3, 3}, {2, 1}, {4, 2}}},
+        {"corner on a diagonal", {{2, 2}, {2, 3}, {3, 3}, {3, 1}, {2, 0}, {0, 0}, {0, 2}, {1, 1}}},
+        {"zigzag", {{1, 0}, {2, 0}, {2, 1}, {1, 3}, {0, 1}, {1, 2}, {0, 0}}},
+        {"L with corners in line", {{0, 0}, {2, 0}, {4, 0}, {4, 1}, {2, 1}, {1, 1}, {1, 3}, {0, 3}, {0, 2}, {0, 1}}},
+        {"U", {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}},
+    };
+    for (size_t i = 0, count = polygons.size(); i < count; ++i) {
+        const auto& [name, outline] = polygons[i];
+        polygons.emplace_back(name + ", reversed", Outline(outline.rbegin(), outline.rend()));
+    }
+    const std::pair<const char*, std::vector<aiVector3D>> others[] = {
+        {"bow tie", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}},
+        {"pentagram", {{0, 3, 0}, {2, -3, 0}, {-3, 1, 0}, {3, 1, 0}, {-2, -3, 0}}},
+        {"bent square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3f}, {0, 1, 0}}},
+        {"bent, with corners in line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0.5f}, {1, 1, 0}, {0, 1, 0}}},
+        {"crown", {{2, 0, 0}, {1, 1, 1}, {0, 2, 0}, {-1, 1, 1}, {-2, 0, 0}, {-1, -1, 1}, {0, -2, 0}, {1, -1, 1}}},
+        {"all in line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}},
+        {"one point", std::vector<aiVector3D>(5, {1, 1, 1})},
+    };
+
+    for (const auto& [where, place] : {std::pair<const char*, Placement>{"askew", Askew}, {"turned", Turned}}) {
+        std::vector<std::vector<aiVector3D>> placed;
+        for (const auto& [name, outline] : polygons) {
+            std::ranges::transform(outline, std::back_inserter(placed.emplace_back()), place);
+        }
+        for (const auto& [name, corners] : others) placed.push_back(corners);
+        const SeparateFaces faces(placed);
+        const auto triangles = faces.TrianglesOfFaces(Utils::TriangleIndices(*faces.mesh));
+
+        for (size_t face = 0; face < polygons.size(); ++face) {
+            const auto& [name, outline] = polygons[face];
+            SCOPED_TRACE(name + ", " + where);
+            std::vector<Outline> shapes;
+            for (const auto& [a, b, c] : triangles[face]) shapes.push_back({outline[a], outline[b], outline[c]});
+
+            const double winding = Area(outline) > 0 ? 1 : -1;
+            double area = 0;
+            for (const Outline& shape : shapes) {
+                EXPECT_GE(winding * Area(shape), 0) << "a triangle faces the other way";
+                area += winding * Area(shape);
+            }
+            EXPECT_EQ(area, std::abs(Area(outline)));
+
+            // Points off the lines of whole numbers, on which many corners and edges lie: each is to be covered once
+            // inside and never outside.
+            const auto [left, right] = std::ranges::minmax(outline, {}, &math::double2::x);
+            const auto [bottom, top] = std::ranges::minmax(outline, {}, &math::double2::y);
+            size_t miscovered = 0;
+            for (double x = left.x - 0.5; x < right.x + 0.5; x += (right.x - left.x) / 37) {
+                for (double y = bottom.y - 0.5; y < top.y + 0.5; y += (top.y - bottom.y) / 41) {
+                    const auto covers = [&](const Outline& shape) { return Contains(shape, {x, y}); };
+                    if (std::ranges::count_if(shapes, covers) != Contains(outline, {x, y})) ++miscovered;
+                }
+            }
+            EXPECT_EQ(miscovered, 0u) << "points covered wrongly";
+        }
+        for (size_t other = 0; other < std::size(others); ++other) {
+            EXPECT_THAT(triangles[polygons.size() + other], testing::Not(testing::IsEmpty())) << others[other].first;
+        }
+    }
 }
 
 TEST(Meshes, NewNormalsKeepASharpEdgeBetweenFacesThatShareVertices) {
