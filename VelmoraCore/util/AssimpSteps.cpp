@@ -67,10 +67,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<aiMesh> Triangulate(std::unique_ptr<aiMesh> mesh) {
-    return Pipeline::OfThisThread().Run(std::move(mesh), aiProcess_Triangulate);
-}
-
 std::unique_ptr<aiMesh> GenerateNormals(std::unique_ptr<aiMesh> mesh, float smoothAngle) {
     Pipeline& pipeline = Pipeline::OfThisThread();
     pipeline.importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, smoothAngle);

@@ -8,8 +8,6 @@
 // They throw `std::runtime_error` with Assimp's message.
 namespace Velmora::AssimpSteps {
 
-std::unique_ptr<aiMesh> Triangulate(std::unique_ptr<aiMesh> mesh);
-
 /// No vertex may belong to two faces. `smoothAngle` is in degrees.
 std::unique_ptr<aiMesh> GenerateNormals(std::unique_ptr<aiMesh> mesh, float smoothAngle);
 
