@@ -63,6 +63,22 @@ o quad\nf 1/1/1 2/1/1 3/1/1 4/1/1\no triangle\nf 1 2 3\n`;
   assert.ok(!('texcoords' in triangle));
 });
 
+test('polygons arrive split within their outlines', async () => {
+  // Concave, with corners in line, and of area 6.
+  const obj = 'v 3 4 0\nv 2 4 0\nv 1 4 0\nv 1 1 0\nv 3 3 0\nv 2 1 0\nv 4 2 0\nf 1 2 3 4 5 6 7\n';
+  const [{ vertices, indices }] = ok(await load(writeFile(newFolder(), 'notch.obj', obj))).model.meshes;
+  const values = floats(vertices);
+  const corner = (index) => values.slice(3 * index, 3 * index + 2);
+  const triangles = new Uint32Array(indices.buffer, indices.byteOffset, indices.length / 4);
+  const upward = [];
+  for (let k = 0; k < triangles.length; k += 3) {
+    const [[ax, ay], [bx, by], [cx, cy]] = [...triangles.slice(k, k + 3)].map(corner);
+    upward.push(((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / 2);
+  }
+  assert.ok(upward.every((area) => area > 0), `${upward}`);
+  assert.equal(upward.reduce((sum, area) => sum + area), 6);
+});
+
 test('simplifying previews a level and changes nothing', async () => {
   const { modifiers } = ok(await load(writeFile(newFolder(), 'grid.obj', gridObj(30))));
   for (const [level, expected] of [[0.9, 180], [0.5, 900], [0, 1800]]) {

@@ -1,3 +1,5 @@
+#include <bit>
+
 #include <tinyxml2.h>
 
 #include "tests/VelmoraCore/export/Exporting.h"
@@ -67,6 +69,38 @@ TEST_F(TheaProxy, IsReferredToAsTheOptionsSay) {
     theaModPath = true;
     EXPECT_EQ(Attribute(*Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), "maps/chair.mod.thea");
     EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("chair.skp", "chair_thea", "chair_thea.xml"));
+}
+
+TEST_F(TheaProxy, SplitsAPolygonWithinItsOutline) {
+    // Concave, with corners in line, and of area 6.
+    const MeshData notch{{{3, 4, 0}, {2, 4, 0}, {1, 4, 0}, {1, 1, 0}, {3, 3, 0}, {2, 1, 0}, {4, 2, 0}},
+                         {{0, 1, 2, 3, 4, 5, 6}}};
+    Convert({notch});
+
+    const std::string file = ReadFile(folder / "chair_thea/0.mesh.thea");
+    const auto word = [&](size_t i) {
+        uint32_t value = 0;
+        for (size_t k = 0; k < 4; ++k) value |= uint32_t(static_cast<unsigned char>(file.at(4 * i + k))) << (8 * k);
+        return value;
+    };
+    const size_t vertexCount = word(1), normalCount = word(2 + 3 * vertexCount);
+    const size_t triangles = 3 + 3 * (vertexCount + normalCount);
+    ASSERT_EQ(vertexCount, notch.positions.size());
+    ASSERT_EQ(word(triangles), 5u);
+
+    double area = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        const auto corner = [&](size_t k) {
+            const size_t vertex = word(triangles + 1 + 3 * i + k);
+            EXPECT_LT(vertex, vertexCount);
+            const auto coordinate = [&](size_t axis) { return std::bit_cast<float>(word(2 + 3 * vertex + axis)); };
+            return aiVector3D(coordinate(0), coordinate(1), coordinate(2));
+        };
+        const double upward = ((corner(1) - corner(0)) ^ (corner(2) - corner(0))).z / 2;
+        EXPECT_GT(upward, 0) << "triangle " << i << " lies outside";
+        area += upward;
+    }
+    EXPECT_EQ(area, 6);
 }
 
 TEST(TheaProxyFailure, AFileThatCannotBeWrittenCostsOnlyTheProxy) {

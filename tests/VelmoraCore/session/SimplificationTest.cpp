@@ -76,6 +76,25 @@ TEST(Simplification, ReachesTheLevelAndKeepsTheArea) {
     }
 }
 
+TEST(Simplification, StartsFromPolygonsSplitWithinTheirOutlines) {
+    Conversion conversion;
+    // Concave, with corners in line, and of area 6.
+    ASSERT_TRUE(conversion.Load("notch.obj",
+                                "v 3 4 0\nv 2 4 0\nv 1 4 0\nv 1 1 0\nv 3 3 0\nv 2 1 0\nv 4 2 0\n"
+                                "f 1 2 3 4 5 6 7\n"));
+    const auto meshes = conversion.GetImport().GetSimplifiedMeshes(0, false, false);
+    ASSERT_TRUE(meshes);
+    const aiMesh& mesh = meshes->at(0);
+    double area = 0;
+    for (const aiFace& face : FacesOf(mesh)) {
+        const auto at = [&](size_t k) { return mesh.mVertices[face.mIndices[k]]; };
+        const double upward = ((at(1) - at(0)) ^ (at(2) - at(0))).z / 2;
+        EXPECT_GE(upward, 0) << "a triangle lies outside";
+        area += upward;
+    }
+    EXPECT_NEAR(area, 6, 1e-6);
+}
+
 TEST(Simplification, ExportsATenthOfASmoothSurfaceSmooth) {
     Conversion conversion;
     ASSERT_TRUE(conversion.Load(Torus(20'000).WriteObj(conversion.folder / "torus.obj")));
