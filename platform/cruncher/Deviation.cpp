@@ -10,6 +10,12 @@ using math::double3;
 /// Enough to find every piece that goes and every corner that is cut, but not to make large surfaces slow.
 constexpr size_t maxSamples = 2048;
 
+/// On average, how many triangles a searched cell may hold.
+constexpr size_t maxTrianglesPerCell = 64;
+
+/// On average, in how many cells of a grid a triangle may be listed.
+constexpr size_t maxEntriesPerTriangle = 16;
+
 /// The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection, 5.1.5).
 double3 Nearest(const double3& p, const double3& a, const double3& b, const double3& c) {
     const double3 ab = b - a, ac = c - a, ap = p - a;
@@ -48,9 +54,15 @@ public:
         }
         const double3 extent = high - low;
         const double longest = std::max({extent.x, extent.y, extent.z});
-        const double cells = std::clamp(std::cbrt(double(this->triangles.size())), 1.0, 64.0);
-        cell = longest > 0 ? longest / cells : 1;
-        for (int k = 0; k < 3; ++k) counts[k] = std::clamp(int(Axis(extent, k) / cell) + 1, 1, 64);
+        // Long slivers, as a fan over a polygon of many corners makes, would each fill a row of small cells.
+        const size_t mostEntries = maxEntriesPerTriangle * this->triangles.size();
+        for (double cells = std::clamp(std::cbrt(double(this->triangles.size())), 1.0, 64.0);; cells /= 2) {
+            cell = longest > 0 ? longest / cells : 1;
+            for (int k = 0; k < 3; ++k) counts[k] = std::clamp(int(Axis(extent, k) / cell) + 1, 1, 64);
+            size_t entries = 0;
+            ForEachCell([&](size_t, uint32_t) { ++entries; });
+            if (entries <= mostEntries || cells <= 1) break;
+        }
 
         // Two passes, counting and then filling, keep every cell's list in one array.
         starts.assign(CellCount() + 1, 0);
@@ -59,6 +71,15 @@ public:
         members.resize(starts.back());
         std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
         ForEachCell([&](size_t cell, uint32_t triangle) { members[filled[cell]++] = triangle; });
+    }
+
+    /// Whether a search looks at few triangles. Where long slivers cross each other, as a fan over a polygon of many
+    /// corners does, every cell holds most of them.
+    bool IsSelective() const {
+        const auto occupied = static_cast<size_t>(std::ranges::count_if(
+            std::span(starts).subspan(1),
+            [&, previous = uint32_t{0}](uint32_t start) mutable { return std::exchange(previous, start) != start; }));
+        return members.size() <= maxTrianglesPerCell * std::max<size_t>(occupied, 1);
     }
 
     double DistanceTo(const double3& p) const {
@@ -167,6 +188,8 @@ Deviation::Deviation(const Surface& surface) : surface(surface) {
     if (samples.empty()) return;
     size = (high - low).Length();
     full = std::make_unique<const Grid>(TrianglesOf(surface, surface.Triangles()));
+    // Then meshoptimizer's own measure has to serve.
+    if (!full->IsSelective()) samples.clear();
 }
 
 Deviation::~Deviation() = default;
@@ -184,6 +207,7 @@ double Deviation::Of(const Indices& indices) const {
         deviation = std::max(deviation, full->DistanceTo((a + b + c) / 3));
     }
     const Grid coarse(std::move(triangles));
+    if (!coarse.IsSelective()) return deviation;
     for (const double3& sample : samples) deviation = std::max(deviation, coarse.DistanceTo(sample));
     return std::isfinite(deviation) ? std::min(deviation, size) : size;
 }
