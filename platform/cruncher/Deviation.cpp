@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/math/AABB.h"
+
 namespace mootools {
 namespace {
 
@@ -48,8 +50,8 @@ public:
         double3 high = low * -1;
         for (const auto& triangle : this->triangles) {
             for (const double3& p : triangle) {
-                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+                low = low.Min(p);
+                high = high.Max(p);
             }
         }
         const double3 extent = high - low;
@@ -177,16 +179,14 @@ Deviation::Deviation(const Surface& surface) : surface(surface) {
     }
     const auto used = static_cast<size_t>(std::ranges::count(isUsed, true));
     const size_t stride = std::max<size_t>(1, (used + maxSamples - 1) / maxSamples);
-    double3 low = double3{1, 1, 1} * std::numeric_limits<double>::max(), high = low * -1;
+    math::AABB box;
     for (size_t point = 0, seen = 0; point < isUsed.size(); ++point) {
         if (!isUsed[point]) continue;
-        const auto p = double3::From(object.GetPointList()[point]);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        if (seen++ % stride == 0) samples.push_back(p);
+        box.Enclose(object.GetPointList()[point]);
+        if (seen++ % stride == 0) samples.push_back(double3::From(object.GetPointList()[point]));
     }
     if (samples.empty()) return;
-    size = (high - low).Length();
+    size = double3::From(box.Size()).Length();
     full = std::make_unique<const Grid>(TrianglesOf(surface, surface.Triangles()));
     // Then meshoptimizer's own measure has to serve.
     if (!full->IsSelective()) samples.clear();

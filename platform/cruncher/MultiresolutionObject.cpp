@@ -1,6 +1,7 @@
 #include "platform/cruncher/MultiresolutionObject.h"
 
 #include "platform/cruncher/Renumbering.h"
+#include "platform/math/AABB.h"
 
 namespace mootools {
 namespace {
@@ -52,16 +53,12 @@ CPointNormalChannel NormalsOf(const Surface& surface, std::span<const Corners> t
 }
 
 double ExtentOf(const CExtPointList& points) {
-    math::double3 low{1, 1, 1}, high{};
-    for (const float3& point : points) {
-        if (!point.IsFinite()) continue;
-        const auto p = math::double3::From(point);
-        if (low.x > high.x) low = high = p;
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    const double longest = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-    return std::isfinite(longest) ? std::max(longest, 0.0) : std::numeric_limits<double>::max();
+    math::AABB box;
+    for (const float3& point : points) box.Enclose(point);
+    if (box.IsEmpty()) return 0;
+    const auto size = math::double3::From(box.Size());
+    const double longest = std::max({size.x, size.y, size.z});
+    return std::isfinite(longest) ? longest : std::numeric_limits<double>::max();
 }
 
 }  // namespace
