@@ -103,8 +103,10 @@ bool SkpModel::LoadFile(const fs::path& path) {
     const std::vector<std::optional<double>> meshScales = MeshPlacementScales();
     for (const int32_t owner : GetAllEntitiesCollectionOwners(model, true)) {
         std::optional<double> scale;
-        for (const TreeNode::MeshInstance& instance : definitionMeshes[owner]) {
-            if (const auto placed = meshScales.at(instance.meshIndex)) scale = std::max(scale.value_or(0), *placed);
+        if (const auto meshes = definitionMeshes.find(owner); meshes != definitionMeshes.end()) {
+            for (const TreeNode::MeshInstance& instance : meshes->second) {
+                if (const auto placed = meshScales.at(instance.meshIndex)) scale = std::max(scale.value_or(0), *placed);
+            }
         }
         collectionScales.push_back(scale.value_or(1));
     }

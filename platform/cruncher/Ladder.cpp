@@ -27,9 +27,8 @@ constexpr size_t minTrianglesPerBorderPoint = 2;
 
 constexpr float anyError = std::numeric_limits<float>::max();
 
-/// A share of the mesh's size by which a change of its shape shows. Rather than that, a constraint that is not
-/// protected is given up.
-constexpr float visibleError = 0.01f;
+/// Rather than change the shape visibly, a constraint that is not protected is given up.
+constexpr auto visibleError = static_cast<float>(visibleShare);
 
 size_t TriangleCount(const Indices& indices) {
     return indices.size() / 3;

@@ -7,6 +7,9 @@
 
 namespace mootools {
 
+/// A change of an object's shape shows once it moves the surface by this share of the object's size.
+inline constexpr double visibleShare = 0.01;
+
 /// Ever coarser versions of a surface, each with how far it may stray from the surface, so that any triangle count is a
 /// short step from one of them.
 class Ladder {

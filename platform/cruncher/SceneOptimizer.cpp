@@ -15,9 +15,6 @@ std::atomic<bool> isOpen = false;
 /// a lone rectangle would: they are worth more than the count.
 constexpr size_t spareTriangles = 8;
 
-/// A change shows once it moves the surface by this share of the object's size.
-constexpr double visibleShare = 0.01;
-
 /// The calling thread is one of the `threadCount`, and gets what the others throw.
 template <typename Work>
 void ForEachIndex(size_t count, unsigned threadCount, Work work) {
