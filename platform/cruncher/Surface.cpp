@@ -1,6 +1,7 @@
 #include "platform/cruncher/Surface.h"
 
 #include <tuple>
+#include <unordered_set>
 
 namespace mootools {
 namespace {
@@ -50,6 +51,24 @@ uint32_t BestFit(const C3DGeomObject& object, std::span<const uint32_t> corners,
     return best;
 }
 
+/// Each face that lies on the points of an earlier one: the back of a sheet that is drawn from both sides, or a copy.
+std::vector<bool> FindBackFaces(const C3DGeomObject& object) {
+    struct Hash {
+        size_t operator()(const std::array<uint32_t, 3>& points) const {
+            return std::hash<uint64_t>()((uint64_t{points[0]} << 42) ^ (uint64_t{points[1]} << 21) ^ points[2]);
+        }
+    };
+    std::unordered_set<std::array<uint32_t, 3>, Hash> seen;
+    std::vector<bool> isBack(object.GetFaceNbr());
+    for (uint32_t face = 0; face < object.GetFaceNbr(); ++face) {
+        std::array<uint32_t, 3> points{object.GetFaceList()[face][0], object.GetFaceList()[face][1],
+                                       object.GetFaceList()[face][2]};
+        std::ranges::sort(points);
+        isBack[face] = !seen.insert(points).second;
+    }
+    return isBack;
+}
+
 }  // namespace
 
 Surface::Surface(const C3DGeomObject& object, const Seams& seams)
@@ -58,9 +77,15 @@ Surface::Surface(const C3DGeomObject& object, const Seams& seams)
       cornersByPoint(object),
       shading(ShadingOf(object, cornersByPoint, seams.normalThreshold)) {
     vertices.reserve(object.GetPointList().size());
+    // Welded to its front, the back of a sheet would close it into a pillow without volume, which meshoptimizer
+    // shrinks at no cost. Apart, each side has a border to hold on to.
+    const std::vector<bool> isBack = FindBackFaces(object);
     for (uint32_t point = 0; point < object.GetPointList().size(); ++point) {
-        borderPointCount += IsOnBorder(object, cornersByPoint.At(point));
-        SplitPoint(point);
+        const std::span<uint32_t> all = cornersByPoint.At(point);
+        borderPointCount += IsOnBorder(object, all);
+        const auto back = std::ranges::stable_partition(all, [&](uint32_t corner) { return !isBack[corner / 3]; });
+        SplitPoint(all.first(all.size() - back.size()), point);
+        SplitPoint(std::span(back.begin(), back.end()), point);
     }
 }
 
@@ -75,8 +100,7 @@ bool Surface::ProtectedSeamParts(uint32_t a, uint32_t b) const {
            (seams.protectNormals && object.GetSpecNormalChannel() && shading.ofCorner[a] != shading.ofCorner[b]);
 }
 
-void Surface::SplitPoint(uint32_t point) {
-    const std::span<uint32_t> all = cornersByPoint.At(point);
+void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point) {
     if (all.empty()) return;
     const auto unseamed = static_cast<uint32_t>(vertices.size());
     AddVertex(all, point, unseamed);

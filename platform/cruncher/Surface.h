@@ -34,7 +34,7 @@ public:
     const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[vertices[vertex].point]; }
     const math::float3& FacingOf(uint32_t vertex) const { return shading.facings[vertices[vertex].point]; }
 
-    /// The vertex that stands for the whole point, across all seams.
+    /// The vertex that stands for the whole point, across all seams, on its side of a sheet.
     uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }
 
     /// Whether a triangle's protected texture coordinates lie on a line, which smears the texture.
@@ -53,7 +53,8 @@ private:
 
     bool HaveSameUvw(uint32_t a, uint32_t b) const;
     bool ProtectedSeamParts(uint32_t a, uint32_t b) const;
-    void SplitPoint(uint32_t point);
+    /// Makes the vertices of one side of a point.
+    void SplitPoint(std::span<uint32_t> corners, uint32_t point);
     void AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed);
 
     const C3DGeomObject& object;
