@@ -32,22 +32,23 @@ Model::Model(Import& import, ErrorQueue& errors)
 
 Model::~Model() = default;
 
-std::vector<std::optional<double>> Model::MeshPlacementScales() const {
-    std::vector<std::optional<double>> scales(GetMeshCount());
+std::vector<Model::Placements> Model::MeshPlacements() const {
+    std::vector<Placements> placements(GetMeshCount());
     Traverse(
         root,
         [&](const TreeNode& node, const aiMatrix4x4& parent) {
             const aiMatrix4x4 world = parent * node.transformation;
             const double stretch = LargestStretch(world);
             for (const TreeNode::MeshInstance& instance : node.meshes) {
-                if (instance.meshIndex >= scales.size()) continue;
-                std::optional<double>& scale = scales[instance.meshIndex];
-                scale = std::max(scale.value_or(0), stretch);
+                if (instance.meshIndex >= placements.size()) continue;
+                Placements& placed = placements[instance.meshIndex];
+                ++placed.count;
+                placed.largestScale = std::max(placed.largestScale, stretch);
             }
             return world;
         },
         aiMatrix4x4());
-    return scales;
+    return placements;
 }
 
 bool ExportsSimplifiedGeometry(const Modifiers& modifiers) {

@@ -58,8 +58,13 @@ public:
     /// ask, with one material a mesh. `proxy` asks for the full geometry at any simplification level.
     /// The scene reads the model's own vertices and faces, so it must not be used once the model is gone.
     /// Never null: a failed simplification throws.
-    /// For each mesh, the largest factor by which the tree shows it; nothing for a mesh that it does not place.
-    std::vector<std::optional<double>> MeshPlacementScales() const;
+    struct Placements {
+        size_t count = 0;  ///< None for a mesh that the tree does not place.
+        double largestScale = 0;
+    };
+
+    /// For each mesh, how often the tree shows it, and the largest factor by which it does.
+    std::vector<Placements> MeshPlacements() const;
 
     std::shared_ptr<const aiScene> GenerateOutputAiScene(const Modifiers& modifiers,
                                                          const std::vector<Material>& materials, bool singleMaterial,

@@ -127,9 +127,7 @@ void PolygonCruncherSimplifier::PrepareInternalAssimp(const AssimpModel& source,
         model.materialIndices.push_back(mesh.mMaterialIndex);
     }
     // A mesh that no node places is not shown, and its shape costs nothing.
-    std::vector<double> scales;
-    for (const std::optional<double>& scale : source.MeshPlacementScales()) scales.push_back(scale.value_or(0));
-    PrepareInternal(std::move(objects), scales, stop);
+    PrepareInternal(std::move(objects), source.MeshPlacements(), stop);
 }
 
 void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::stop_token stop) {
@@ -139,18 +137,22 @@ void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::
     for (const SUEntitiesRef entities : source.GetSkpEntitiesCollections(true)) {
         objects.push_back(FromSkp(entities, materialIdToIndex, stop));
     }
-    PrepareInternal(std::move(objects), source.GetSkpCollectionScales(), stop);
+    PrepareInternal(std::move(objects), source.GetSkpCollectionPlacements(), stop);
 }
 
 void PolygonCruncherSimplifier::PrepareInternal(std::vector<mootools::C3DExtObject> objects,
-                                                const std::vector<double>& scales, std::stop_token stop) {
+                                                const std::vector<Model::Placements>& placements,
+                                                std::stop_token stop) {
     mootools::C3DScene scene;
     for (size_t i = 0; i < objects.size(); ++i) {
         if (stop.stop_requested()) return;
         objects[i].Weld3DPoints(weldDistance);
         mootools::C3DSceneNode node;
         node.SetObject(std::move(objects[i]));
-        if (i < scales.size()) node.SetPlacementScale(scales[i]);
+        if (i < placements.size()) {
+            node.SetPlacementScale(placements[i].largestScale);
+            node.SetPlacementCount(placements[i].count);
+        }
         scene.AddNode(std::move(node));
     }
 

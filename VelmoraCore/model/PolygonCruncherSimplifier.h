@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "VelmoraCore/model/IMeshSimplifier.h"
+#include "VelmoraCore/model/Model.h"
 #include "VelmoraCore/model/WarmUpThread.h"
 #include "platform/cruncher/SceneOptimizer.h"
 
@@ -44,7 +45,7 @@ private:
     void PrepareInternalAssimp(const AssimpModel& source, std::stop_token stop);
     void PrepareInternalSkp(const SkpModel& source, std::stop_token stop);
     /// `scales` gives, for each object, the largest factor by which the model shows it.
-    void PrepareInternal(std::vector<mootools::C3DExtObject> objects, const std::vector<double>& scales,
+    void PrepareInternal(std::vector<mootools::C3DExtObject> objects, const std::vector<Model::Placements>& placements,
                          std::stop_token stop);
 
     /// In the order of the prepared ones, and valid until the next call.

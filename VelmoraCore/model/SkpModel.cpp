@@ -100,15 +100,17 @@ bool SkpModel::LoadFile(const fs::path& path) {
     Logger::Get()->info("Converting tree...");
     root = ConvertTree(model, materialIdToIndex, definitionMeshes);
 
-    const std::vector<std::optional<double>> meshScales = MeshPlacementScales();
+    const std::vector<Placements> meshPlacements = MeshPlacements();
     for (const int32_t owner : GetAllEntitiesCollectionOwners(model, true)) {
-        std::optional<double> scale;
+        Placements collection;
         if (const auto meshes = definitionMeshes.find(owner); meshes != definitionMeshes.end()) {
             for (const TreeNode::MeshInstance& instance : meshes->second) {
-                if (const auto placed = meshScales.at(instance.meshIndex)) scale = std::max(scale.value_or(0), *placed);
+                const Placements& placed = meshPlacements.at(instance.meshIndex);
+                collection.count = std::max(collection.count, placed.count);
+                collection.largestScale = std::max(collection.largestScale, placed.largestScale);
             }
         }
-        collectionScales.push_back(scale.value_or(1));
+        collectionPlacements.push_back(collection);
     }
     return true;
 }

@@ -30,9 +30,8 @@ public:
 
     std::vector<SUEntitiesRef> GetSkpEntitiesCollections(bool facesOnly) const;
 
-    /// For each collection that holds a face, the largest factor by which the model shows it. A definition that is
-    /// placed nowhere counts as placed once as it is, since the file keeps it for later use.
-    const std::vector<double>& GetSkpCollectionScales() const { return collectionScales; }
+    /// For each collection that holds a face, how often the model shows it and the largest factor by which it does.
+    const std::vector<Placements>& GetSkpCollectionPlacements() const { return collectionPlacements; }
 
     /// Also of the materials that failed to convert, since their faces still make meshes of their own.
     std::map<int, size_t> GetSkpMaterialEntityIDsToIndices() const;
@@ -52,7 +51,7 @@ private:
 
     SkpUtil::OwnedModel model;
     std::vector<aiMesh> meshes;
-    std::vector<double> collectionScales;
+    std::vector<Placements> collectionPlacements;
 };
 
 }  // namespace Velmora

@@ -153,6 +153,10 @@ private:
 
 namespace {
 
+double AreaOf(const Shape& shape) {
+    return shape.Normal().Length() / 2;
+}
+
 std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const Indices& indices) {
     std::vector<std::array<double3, 3>> triangles;
     triangles.reserve(indices.size() / 3);
@@ -173,17 +177,26 @@ std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const In
 
 Deviation::Deviation(const Surface& surface) : surface(surface) {
     const C3DGeomObject& object = surface.GetObject();
-    std::vector<bool> isUsed(object.GetPointList().size());
-    for (const C3DFace& face : object.GetFaceList()) {
-        for (size_t k = 0; k < 3; ++k) isUsed[face[k]] = object.GetPointList()[face[k]].IsFinite();
+    // Each point stands for a third of the area around it.
+    std::vector<double> areas(object.GetPointList().size(), -1);
+    for (uint32_t i = 0; i < object.GetFaceNbr(); ++i) {
+        const C3DFace& face = object.GetFaceList()[i];
+        const double third = AreaOf(ShapeOf(object, CornersOf(i))) / 3;
+        for (size_t k = 0; k < 3; ++k) {
+            if (!object.GetPointList()[face[k]].IsFinite()) continue;
+            areas[face[k]] = std::max(areas[face[k]], 0.0) + (std::isfinite(third) ? third : 0);
+        }
     }
-    const auto used = static_cast<size_t>(std::ranges::count(isUsed, true));
+    const auto used = static_cast<size_t>(std::ranges::count_if(areas, [](double a) { return a >= 0; }));
     const size_t stride = std::max<size_t>(1, (used + maxSamples - 1) / maxSamples);
     math::AABB box;
-    for (size_t point = 0, seen = 0; point < isUsed.size(); ++point) {
-        if (!isUsed[point]) continue;
+    double skipped = 0;
+    for (size_t point = 0, seen = 0; point < areas.size(); ++point) {
+        if (areas[point] < 0) continue;
         box.Enclose(object.GetPointList()[point]);
-        if (seen++ % stride == 0) samples.push_back(double3::From(object.GetPointList()[point]));
+        skipped += areas[point];
+        if (++seen % stride != 0 && seen != used) continue;
+        samples.push_back({double3::From(object.GetPointList()[point]), std::exchange(skipped, 0)});
     }
     if (samples.empty()) return;
     size = double3::From(box.Size()).Length();
@@ -194,22 +207,42 @@ Deviation::Deviation(const Surface& surface) : surface(surface) {
 
 Deviation::~Deviation() = default;
 
-double Deviation::Of(const Indices& indices) const {
-    if (samples.empty()) return 0;
+std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
+    if (samples.empty()) return std::nullopt;
     std::vector<std::array<double3, 3>> triangles = TrianglesOf(surface, indices);
-    if (triangles.empty()) return size;
+    Measure measure;
+    if (triangles.empty()) {
+        measure.largest = size;
+        for (const Sample& sample : samples) measure.total += sample.area * size * size;
+        return measure;
+    }
 
     // A fold that sticks out shows at the middle of a triangle.
-    double deviation = 0;
     const size_t stride = std::max<size_t>(1, (triangles.size() + maxSamples - 1) / maxSamples);
-    for (size_t i = 0; i < triangles.size(); i += stride) {
+    double sampled = 0, all = 0;
+    for (size_t i = 0; i < triangles.size(); ++i) {
         const auto& [a, b, c] = triangles[i];
-        deviation = std::max(deviation, full->DistanceTo((a + b + c) / 3));
+        const double area = AreaOf({a, b, c});
+        all += area;
+        if (i % stride != 0) continue;
+        const double distance = full->DistanceTo((a + b + c) / 3);
+        measure.largest = std::max(measure.largest, distance);
+        measure.total += area * distance * distance;
+        sampled += area;
     }
+    if (sampled > 0) measure.total *= all / sampled;
+
     const Grid coarse(std::move(triangles));
-    if (!coarse.IsSelective()) return deviation;
-    for (const double3& sample : samples) deviation = std::max(deviation, coarse.DistanceTo(sample));
-    return std::isfinite(deviation) ? std::min(deviation, size) : size;
+    if (coarse.IsSelective()) {
+        for (const auto& [point, area] : samples) {
+            const double distance = coarse.DistanceTo(point);
+            measure.largest = std::max(measure.largest, distance);
+            measure.total += area * distance * distance;
+        }
+    }
+    if (!std::isfinite(measure.largest)) measure = {size, size * size * all};
+    measure.largest = std::min(measure.largest, size);
+    return measure;
 }
 
 }  // namespace mootools

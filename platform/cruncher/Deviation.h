@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/cruncher/Surface.h"
 
@@ -16,14 +17,26 @@ public:
     explicit Deviation(const Surface& surface);
     ~Deviation();
 
-    /// The largest distance either way; the surface's size once no triangle is left.
-    double Of(const Indices& indices) const;
+    struct Measure {
+        /// Either way; the surface's size once no triangle is left.
+        double largest = 0;
+        /// The squared distance, over the area of both surfaces.
+        double total = 0;
+    };
+
+    /// None where the surface is too tangled to search, and meshoptimizer's measure has to serve.
+    std::optional<Measure> Of(const Indices& indices) const;
 
 private:
     class Grid;
 
+    struct Sample {
+        math::double3 point;
+        double area;  ///< That it stands for.
+    };
+
     const Surface& surface;
-    std::vector<math::double3> samples;
+    std::vector<Sample> samples;
     std::unique_ptr<const Grid> full;
     double size = 0;
 };

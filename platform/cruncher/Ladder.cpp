@@ -20,7 +20,6 @@ constexpr size_t memoryFactor = 4;
 /// Surfaces up to this size have their rungs measured against the full surface. Larger ones are dense, where
 /// meshoptimizer's measure serves, and measuring would cost more than the rest of the preparation.
 constexpr size_t measuredTriangles = 1 << 16;
-constexpr size_t measuredRung = 1 << 13;
 
 /// With fewer, an exact border would leave too little for the inside.
 constexpr size_t minTrianglesPerBorderPoint = 2;
@@ -110,8 +109,18 @@ Indices StepDown(const Surface& surface, Indices indices, size_t target, double&
 
 }  // namespace
 
+double AreaOf(const Surface& surface, const Indices& indices) {
+    double area = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const auto at = [&](size_t k) { return math::double3::From(surface.PositionOf(indices[i + k])); };
+        area += (at(1) - at(0)).Cross(at(2) - at(0)).Length() / 2;
+    }
+    return std::isfinite(area) ? area : std::numeric_limits<double>::max();
+}
+
 Ladder::Ladder(const Surface& surface) : surface(surface) {
-    rungs.push_back({surface.Triangles(), 0, 0});
+    rungs.push_back({surface.Triangles(), 0, 0, 0});
+    area = AreaOf(surface, rungs.front().indices);
     if (TriangleCount(rungs.front().indices) <= measuredTriangles) deviation.emplace(surface);
 }
 
@@ -123,9 +132,11 @@ void Ladder::Extend(std::stop_token stop) {
         if (IsCloseEnough(last.indices, target)) continue;
 
         const Rung& from = SourceFor(target);
-        Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError};
+        Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0};
         rung.indices = StepDown(surface, from.indices, target, rung.collapseError);
-        rung.error = std::max({last.error, rung.collapseError, Measured(rung.indices)});
+        const std::optional<Deviation::Measure> measure = Measured(rung.indices);
+        rung.error = std::max({last.error, rung.collapseError, measure ? measure->largest : 0});
+        rung.cost = measure ? measure->total : rung.collapseError * rung.collapseError * area;
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
         if (rung.indices.size() < last.indices.size()) rungs.push_back(std::move(rung));
     }
@@ -140,9 +151,8 @@ const Ladder::Rung& Ladder::SourceFor(size_t target) const {
     return *source;
 }
 
-double Ladder::Measured(const Indices& indices) const {
-    // On the finer rungs, whose triangles are small, meshoptimizer's measure serves.
-    return deviation && TriangleCount(indices) <= measuredRung ? deviation->Of(indices) : 0;
+std::optional<Deviation::Measure> Ladder::Measured(const Indices& indices) const {
+    return deviation ? deviation->Of(indices) : std::nullopt;
 }
 
 Indices Ladder::Reduce(size_t from, size_t target) const {

@@ -20,6 +20,10 @@ public:
         double error = 0;
         /// What meshoptimizer reported for the way down to it, added up.
         double collapseError = 0;
+        /// The squared distance by which the surface moved, over its area: what the rung costs the object's look,
+        /// where `error` says only how far its worst point strayed. Squared, a piece that goes weighs more than
+        /// the same area moved a little everywhere.
+        double cost = 0;
     };
 
     /// `surface` must outlive the ladder. The first rung is the full surface.
@@ -37,10 +41,11 @@ public:
 
 private:
     const Rung& SourceFor(size_t target) const;
-    double Measured(const Indices& indices) const;
+    std::optional<Deviation::Measure> Measured(const Indices& indices) const;
 
     const Surface& surface;
     std::optional<Deviation> deviation;  ///< Of a small surface only.
+    double area;                         ///< Of the full surface.
     std::vector<Rung> rungs;
     bool isStuck = false;  ///< Nothing is coarser than the last rung.
 };

@@ -74,8 +74,10 @@ MultiresolutionObject::MultiresolutionObject(const C3DGeomObject& source, const 
 
 std::vector<MultiresolutionObject::Step> MultiresolutionObject::Steps() const {
     // The first rung leaves out the faces that cannot be simplified, which the whole object keeps.
-    std::vector<Step> steps{{surface.GetObject().GetFaceNbr(), 0}};
-    for (const Ladder::Rung& rung : ladder.Rungs().subspan(1)) steps.push_back({rung.indices.size() / 3, rung.error});
+    std::vector<Step> steps{{surface.GetObject().GetFaceNbr(), 0, 0}};
+    for (const Ladder::Rung& rung : ladder.Rungs().subspan(1)) {
+        steps.push_back({rung.indices.size() / 3, rung.error, rung.cost});
+    }
     return steps;
 }
 

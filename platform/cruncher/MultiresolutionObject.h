@@ -9,11 +9,12 @@ namespace mootools {
 /// One object, prepared for simplification to any triangle count.
 class MultiresolutionObject {
 public:
-    /// A triangle count that costs no more than taking it, and how far the object may then lie from its full shape,
-    /// in its own units.
+    /// A triangle count that costs no more than taking it, how far the object may then lie from its full shape, in its
+    /// own units, and the squared distance by which its surface moved, over its area.
     struct Step {
         size_t triangles;
         double error;
+        double cost;
     };
 
     /// `source` must outlive this.

@@ -16,9 +16,14 @@ public:
     void SetPlacementScale(double scale) { placementScale = std::isfinite(scale) ? std::max(scale, 0.0) : 1; }
     double GetPlacementScale() const { return placementScale; }
 
+    /// How often the scene shows the object, 1 unless set. Each shows a change in its shape.
+    void SetPlacementCount(size_t count) { placementCount = count; }
+    size_t GetPlacementCount() const { return placementCount; }
+
 private:
     C3DGeomObject object;
     double placementScale = 1;
+    size_t placementCount = 1;
 };
 
 /// Keeps its nodes in the order in which they were added.

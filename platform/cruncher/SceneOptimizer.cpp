@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <queue>
 #include <stdexcept>
 
 #include "platform/cruncher/MultiresolutionObject.h"
@@ -14,6 +15,9 @@ std::atomic<bool> isOpen = false;
 /// A scene may keep this many triangles over its target where the next to go would change its shape visibly, as half of
 /// a lone rectangle would: they are worth more than the count.
 constexpr size_t spareTriangles = 8;
+
+/// Keeps sums of costs finite.
+constexpr double largestCost = 1e300;
 
 /// The calling thread is one of the `threadCount`, and gets what the others throw.
 template <typename Work>
@@ -76,40 +80,78 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
     if (stop.stop_requested()) return;
 
     stepCounts.assign(prepared.size(), {});
-    descents.clear();
+    isShown.assign(prepared.size(), true);
+    std::vector<std::vector<Descent>> ways(prepared.size());
     for (uint32_t i = 0; i < prepared.size(); ++i) {
-        const double scale = source.GetNodes()[i].GetPlacementScale();
-        const double visible = visibleShare * prepared[i]->Extent();
         const std::vector<MultiresolutionObject::Step> steps = prepared[i]->Steps();
-        for (uint32_t k = 0; k < steps.size(); ++k) {
-            stepCounts[i].push_back(steps[k].triangles);
-            // Unseen, an object's shape costs nothing; yet it goes step by step, as a seen one does.
-            const double error = scale > 0 ? steps[k].error * scale : 0;
-            if (k > 0) descents.push_back({error, i, k, steps[k].error - steps[k - 1].error > visible});
+        for (const auto& step : steps) stepCounts[i].push_back(step.triangles);
+
+        // Area times squared length grows with the fourth power of the scale, and each placement shows it.
+        const C3DSceneNode& node = source.GetNodes()[i];
+        const double scale = node.GetPlacementScale(),
+                     weight = scale * scale * scale * scale * double(node.GetPlacementCount());
+        isShown[i] = weight > 0;
+        if (!isShown[i]) continue;
+        const auto costOf = [&](uint32_t k) { return std::min(steps[k].cost * weight, largestCost); };
+        const double visible = visibleShare * prepared[i]->Extent();
+        for (uint32_t k = steps.size() - 1; k > 0; --k) {
+            const double cost = (costOf(k) - costOf(k - 1)) / double(steps[k - 1].triangles - steps[k].triangles);
+            ways[i].push_back({cost, k, i, k - 1, steps[k].error - steps[k - 1].error > visible});
         }
     }
-    std::ranges::sort(descents);
+
+    // Always the cheapest next step of any object, so that like objects go down alike rather than some whole and
+    // others to nothing. The order holds for every ratio.
+    const auto isDearer = [](const Descent& a, const Descent& b) { return b < a; };
+    std::priority_queue<Descent, std::vector<Descent>, decltype(isDearer)> next(isDearer);
+    for (std::vector<Descent>& way : ways) {
+        if (!way.empty()) next.push(way.back());
+    }
+    descents.clear();
+    while (!next.empty()) {
+        const Descent descent = next.top();
+        next.pop();
+        descents.push_back(descent);
+        std::vector<Descent>& way = ways[descent.object];
+        way.pop_back();
+        if (!way.empty()) next.push(way.back());
+    }
     isPrecomputed = true;
 }
 
 std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const {
     std::vector<Choice> choices(prepared.size());
+    const auto share = [&](size_t triangles) {
+        return static_cast<size_t>(std::llround(ratio * static_cast<double>(triangles)));
+    };
+    // What the scene does not show has no shape to lose, and no part in what the rest gives up. It keeps the share of
+    // its own triangles.
     size_t kept = 0;
-    for (size_t i = 0; i < prepared.size(); ++i) kept += choices[i].triangles = stepCounts[i].front();
-    const auto target = static_cast<size_t>(std::llround(ratio * static_cast<double>(kept)));
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        const std::vector<size_t>& counts = stepCounts[i];
+        if (!isShown[i]) {
+            const size_t wanted = share(counts.front());
+            const auto step = static_cast<size_t>(std::ranges::find_if(counts, [&](size_t n) { return n < wanted; }) -
+                                                  counts.begin() - 1);
+            choices[i] = {step, wanted};
+            continue;
+        }
+        kept += choices[i].triangles = counts.front();
+    }
+    const size_t target = share(kept);
 
-    // Walks the one error bound up until the counts add up to the target. The object that steps over it by more than
+    // Takes the steps in their order until the counts add up to the target. The object that steps over it by more than
     // the slack stops short, which costs a simplification of its own.
     const size_t lowest = target - target / 100;
-    for (const auto& [error, object, step, isVisible] : descents) {
+    for (const auto& [cost, to, object, from, isVisible] : descents) {
         if (kept <= target || (kept <= target + spareTriangles && isVisible)) break;
-        const size_t from = stepCounts[object][step - 1], to = stepCounts[object][step];
-        if (kept - (from - to) < lowest) {
-            choices[object] = {step - 1, from - (kept - target)};
+        const size_t had = stepCounts[object][from], left = stepCounts[object][to];
+        if (kept - (had - left) < lowest) {
+            choices[object] = {from, had - (kept - target)};
             break;
         }
-        choices[object] = {step, to};
-        kept -= from - to;
+        choices[object] = {to, left};
+        kept -= had - left;
     }
     return choices;
 }
@@ -126,6 +168,7 @@ void CSceneOptimizer::SetMultiresolutionRatio(double ratio) {
         const auto [step, triangles] = choices[i];
         nodes[i].SetObject(prepared[i]->At(step, triangles, flags & SCENEOPTIMIZER_POINT_NORMALS));
         nodes[i].SetPlacementScale(source.GetNodes()[i].GetPlacementScale());
+        nodes[i].SetPlacementCount(source.GetNodes()[i].GetPlacementCount());
     });
     for (C3DSceneNode& node : nodes) simplified.AddNode(std::move(node));
 }

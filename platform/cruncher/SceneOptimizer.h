@@ -53,18 +53,21 @@ public:
     bool Optimize(std::stop_token stop = {});
 
     /// Makes the simplified scene with that share of the scene's triangles, or a few more where each of them would
-    /// cost the shape more than anything else. It is clamped to 0..1, and NaN keeps all.
+    /// cost the shape more than anything else. An object that the scene does not show keeps that share of its own.
+    /// It is clamped to 0..1, and NaN keeps all.
     void SetMultiresolutionRatio(double ratio);
 
     /// Null until it was made, and for a scene without objects. The next ratio replaces the simplified scene.
     const C3DScene* GetScene(SceneKind kind) const;
 
 private:
-    /// Where an object may go one step coarser, and what that costs the scene.
+    /// Where an object may go from one step to a coarser one, and what each triangle that goes costs the scene.
+    /// Alike objects take their steps in turn.
     struct Descent {
-        double error;
+        double cost;
+        uint32_t to;
         uint32_t object;
-        uint32_t step;
+        uint32_t from;
         bool isVisible;  ///< Whether it changes the object's shape in a way that shows.
 
         auto operator<=>(const Descent&) const = default;
@@ -89,7 +92,8 @@ private:
     std::vector<std::unique_ptr<MultiresolutionObject>> prepared;
     bool isPrecomputed = false;
     std::vector<std::vector<size_t>> stepCounts;  ///< The triangles of each object's steps.
-    std::vector<Descent> descents;                ///< Of all objects, the cheapest first.
+    std::vector<bool> isShown;
+    std::vector<Descent> descents;  ///< Of all objects, in the order in which they are taken.
 };
 
 }  // namespace mootools

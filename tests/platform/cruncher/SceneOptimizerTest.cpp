@@ -133,11 +133,14 @@ protected:
     SceneOptimizer() { InitMootoolsApplication(); }
     ~SceneOptimizer() override { CloseMootoolsApplication(); }
 
-    bool Prepare(const std::vector<Soup>& soups, uint32_t protect = 0, std::stop_token stop = {}) {
+    /// `placements` says how often the scene shows each object, once where it says nothing.
+    bool Prepare(const std::vector<Soup>& soups, uint32_t protect = 0, std::stop_token stop = {},
+                 const std::vector<size_t>& placements = {}) {
         C3DScene scene;
-        for (const Soup& soup : soups) {
+        for (size_t i = 0; i < soups.size(); ++i) {
             C3DSceneNode node;
-            node.SetObject(soup.Welded());
+            node.SetObject(soups[i].Welded());
+            if (i < placements.size()) node.SetPlacementCount(placements[i]);
             scene.AddNode(std::move(node));
         }
         optimizer.SetScene(std::move(scene));
@@ -214,6 +217,29 @@ TEST_F(SceneOptimizer, GivesTheSameResultWhateverCameBefore) {
     const C3DGeomObject first = At(0.3, 1);
     At(0.01);
     EXPECT_EQ(At(0.3, 1).GetPointList(), first.GetPointList());
+}
+
+// Welded, the two sides of a panel close into a pillow without volume, whose every vertex could slide inward for free.
+TEST_F(SceneOptimizer, KeepsTheOutlineOfAPanelDrawnFromBothSides) {
+    Soup panel;
+    panel.AddGrid({}, x, y, 16);
+    panel.AddGrid({}, y, x, 16);
+    Prepare({panel});
+    for (const double ratio : {0.5, 0.1}) {
+        SCOPED_TRACE(ratio);
+        EXPECT_GT(Area(At(ratio)), 1.7);
+    }
+}
+
+// A change in an object that the scene shows many times shows many times; one that it does not show keeps its share.
+TEST_F(SceneOptimizer, SparesTheObjectsThatTheSceneShowsMostOften) {
+    Prepare({TorusSoup(2000), TorusSoup(2000), TorusSoup(2000)}, 0, {}, {1, 10, 0});
+    optimizer.SetMultiresolutionRatio(0.4);
+    const auto nodes = optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified)->GetNodes();
+    const size_t once = nodes[0].GetObject().GetFaceNbr(), often = nodes[1].GetObject().GetFaceNbr();
+    EXPECT_GT(often, once);
+    EXPECT_NEAR(once + often, 1600, 80);
+    EXPECT_NEAR(nodes[2].GetObject().GetFaceNbr(), 800, 40);
 }
 
 TEST_F(SceneOptimizer, DoesNotSmearATextureAcrossAProtectedSeam) {
