@@ -4,6 +4,7 @@
 #include "VelmoraCore/util/Meshes.h"
 #include "apputil/StringUtil.h"
 #include "tests/VelmoraCore/session/Conversion.h"
+#include "tests/VelmoraCore/session/Coverage.h"
 #include "tests/support/Torus.h"
 
 namespace Velmora {
@@ -247,6 +248,28 @@ TEST(Simplification, HandlesSketchUpSamples) {
         for (const bool preserve : {false, true}) ExpectMeshesPairUp(conversion, preserve);
         conversion.session.modifiers.simplificationLevel = 0.9f;
         conversion.ExportAndMeasure();
+    }
+}
+
+TEST(Simplification, MeasuresHowASurfaceCoversAnother) {
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));
+    const Model& model = conversion.GetModel();
+    const Triangles box = PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); });
+    ASSERT_EQ(box.size(), 36u);
+    Triangles open(box.begin(), box.end() - 6), grown = box;
+    // Every side lies 0.9 % of the diagonal off its plane.
+    for (math::float3& corner : grown) corner = (corner - math::float3{5, 5, 5}) * 1.03f + math::float3{5, 5, 5};
+    const struct {
+        const char* name;
+        const Triangles& simplified;
+        Cover expected;
+    } cases[] = {{"the same", box, {0, 0}}, {"open on one side", open, {1 / 6., 0}}, {"grown", grown, {1, 1}}};
+    for (const auto& [name, simplified, expected] : cases) {
+        SCOPED_TRACE(name);
+        const Cover cover = MeasureCover(box, simplified);
+        EXPECT_NEAR(cover.lost, expected.lost, 0.01);
+        EXPECT_NEAR(cover.added, expected.added, 0.01);
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <assimp/mesh.h>
+
+#include "VelmoraCore/model/TreeNode.h"
+#include "platform/math/Vector.h"
+
+// How well a simplified scene keeps the shape of the original, measured over the whole scene as it is placed.
+namespace Testing {
+
+/// World-space triangles, three corners each.
+using Triangles = std::vector<math::float3>;
+
+/// The triangles of the meshes as the tree places them: a mesh placed twice gives its triangles twice. `meshAt` gives
+/// the mesh for a `MeshInstance::meshIndex`.
+Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt);
+
+/// meshoptimizer's simplification of the whole scene at once, its corners welded where they coincide exactly, asked
+/// for floor(triangles × (1 − level)) triangles with no bound on the error.
+Triangles ReferenceSimplification(const Triangles& scene, double level);
+
+/// How a simplified surface covers the original, as shares of points spread evenly by area over each surface. A point
+/// counts as far when no triangle of the other surface comes within 0.5 % of the original's bounding-box diagonal.
+struct Cover {
+    double lost = 0;   ///< Of the original's points, those far from the simplified surface: a piece that went.
+    double added = 0;  ///< Of the simplified surface's points, those far from the original: a fold that sticks out.
+};
+
+/// The same points for the same triangles on every run.
+Cover MeasureCover(const Triangles& original, const Triangles& simplified);
+
+}  // namespace Testing
