@@ -60,7 +60,7 @@ public:
         const size_t mostEntries = maxEntriesPerTriangle * this->triangles.size();
         for (double cells = std::clamp(std::cbrt(double(this->triangles.size())), 1.0, 64.0);; cells /= 2) {
             cell = longest > 0 ? longest / cells : 1;
-            for (int k = 0; k < 3; ++k) counts[k] = std::clamp(int(Axis(extent, k) / cell) + 1, 1, 64);
+            for (int k = 0; k < 3; ++k) counts[k] = CountOf(Axis(extent, k) / cell);
             size_t entries = 0;
             ForEachCell([&](size_t, uint32_t) { ++entries; });
             if (entries <= mostEntries || cells <= 1) break;
@@ -119,9 +119,16 @@ public:
 private:
     static double Axis(const double3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
+    /// Of cells along an axis; one where the extent has no measure.
+    static int CountOf(double cells) {
+        const double count = std::floor(cells) + 1;
+        return count >= 64 ? 64 : count >= 1 ? int(count) : 1;
+    }
+
     int CellOf(double coordinate, int k) const {
         const double offset = (coordinate - Axis(low, k)) / cell;
-        return std::isfinite(offset) ? std::clamp(int(std::floor(offset)), 0, counts[k] - 1) : 0;
+        // Clamped before it becomes an int, since a point far beyond the box would overflow it.
+        return std::isfinite(offset) ? int(std::clamp(std::floor(offset), 0.0, double(counts[k] - 1))) : 0;
     }
 
     size_t CellCount() const { return size_t(counts[0]) * counts[1] * counts[2]; }
