@@ -44,7 +44,7 @@ private:
 
     void PrepareInternalAssimp(const AssimpModel& source, std::stop_token stop);
     void PrepareInternalSkp(const SkpModel& source, std::stop_token stop);
-    /// `scales` gives, for each object, the largest factor by which the model shows it.
+    /// `placements` gives, for each object, how often the model shows it and the largest factor by which it does.
     void PrepareInternal(std::vector<mootools::C3DExtObject> objects, const std::vector<Model::Placements>& placements,
                          std::stop_token stop);
 

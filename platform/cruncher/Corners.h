@@ -38,6 +38,7 @@ inline const math::float3& ValueOf(const CChannel& channel, uint32_t corner) {
 struct Shape {
     /// As long as twice the area.
     math::double3 Normal() const { return (b - a).Cross(c - a); }
+    double Area() const { return Normal().Length() / 2; }
 
     math::double3 a, b, c;
 };

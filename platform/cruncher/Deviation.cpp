@@ -160,10 +160,6 @@ private:
 
 namespace {
 
-double AreaOf(const Shape& shape) {
-    return shape.Normal().Length() / 2;
-}
-
 std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const Indices& indices) {
     std::vector<std::array<double3, 3>> triangles;
     triangles.reserve(indices.size() / 3);
@@ -188,7 +184,7 @@ Deviation::Deviation(const Surface& surface) : surface(surface) {
     std::vector<double> areas(object.GetPointList().size(), -1);
     for (uint32_t i = 0; i < object.GetFaceNbr(); ++i) {
         const C3DFace& face = object.GetFaceList()[i];
-        const double third = AreaOf(ShapeOf(object, CornersOf(i))) / 3;
+        const double third = ShapeOf(object, CornersOf(i)).Area() / 3;
         for (size_t k = 0; k < 3; ++k) {
             if (!object.GetPointList()[face[k]].IsFinite()) continue;
             areas[face[k]] = std::max(areas[face[k]], 0.0) + (std::isfinite(third) ? third : 0);
@@ -229,7 +225,7 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
     double sampled = 0, all = 0;
     for (size_t i = 0; i < triangles.size(); ++i) {
         const auto& [a, b, c] = triangles[i];
-        const double area = AreaOf({a, b, c});
+        const double area = Shape{a, b, c}.Area();
         all += area;
         if (i % stride != 0) continue;
         const double distance = full->DistanceTo((a + b + c) / 3);

@@ -107,16 +107,16 @@ Indices StepDown(const Surface& surface, Indices indices, size_t target, double&
     return clustered;
 }
 
-}  // namespace
-
 double AreaOf(const Surface& surface, const Indices& indices) {
     double area = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         const auto at = [&](size_t k) { return math::double3::From(surface.PositionOf(indices[i + k])); };
-        area += (at(1) - at(0)).Cross(at(2) - at(0)).Length() / 2;
+        area += Shape{at(0), at(1), at(2)}.Area();
     }
     return std::isfinite(area) ? area : std::numeric_limits<double>::max();
 }
+
+}  // namespace
 
 Ladder::Ladder(const Surface& surface) : surface(surface) {
     rungs.push_back({surface.Triangles(), 0, 0, 0});

@@ -96,7 +96,7 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
         const double visible = visibleShare * prepared[i]->Extent();
         for (uint32_t k = steps.size() - 1; k > 0; --k) {
             const double cost = (costOf(k) - costOf(k - 1)) / double(steps[k - 1].triangles - steps[k].triangles);
-            ways[i].push_back({cost, k, i, k - 1, steps[k].error - steps[k - 1].error > visible});
+            ways[i].push_back({cost, k, i, steps[k].error - steps[k - 1].error > visible});
         }
     }
 
@@ -143,14 +143,14 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
     // Takes the steps in their order until the counts add up to the target. The object that steps over it by more than
     // the slack stops short, which costs a simplification of its own.
     const size_t lowest = target - target / 100;
-    for (const auto& [cost, to, object, from, isVisible] : descents) {
+    for (const auto& [cost, step, object, isVisible] : descents) {
         if (kept <= target || (kept <= target + spareTriangles && isVisible)) break;
-        const size_t had = stepCounts[object][from], left = stepCounts[object][to];
+        const size_t had = stepCounts[object][step - 1], left = stepCounts[object][step];
         if (kept - (had - left) < lowest) {
-            choices[object] = {from, had - (kept - target)};
+            choices[object] = {step - 1, had - (kept - target)};
             break;
         }
-        choices[object] = {to, left};
+        choices[object] = {step, left};
         kept -= had - left;
     }
     return choices;
