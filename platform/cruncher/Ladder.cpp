@@ -81,12 +81,11 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     return indices;
 }
 
-/// Gives up exact borders, material borders and then topology, each only if it stands in the way of the target or
-/// would cost the shape visibly.
-Indices StepDown(const Surface& surface, Indices indices, size_t target, double& error) {
-    // Another object may go on where this one ends, and a gap would open if either moved its border.
-    const size_t borderPoints = surface.BorderPointCount();
-    if (borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+/// Gives up exact borders where they are to be held, material borders and then topology, each only if it stands in the
+/// way of the target or would cost the shape visibly.
+Indices StepDown(const Surface& surface, Indices indices, size_t target, bool holdsBorder, double& error) {
+    const size_t borderPoints = surface.BorderPoints().size();
+    if (holdsBorder && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
         indices = Simplify(surface, std::move(indices), target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return indices;
     }
@@ -125,21 +124,32 @@ Ladder::Ladder(const Surface& surface) : surface(surface) {
 }
 
 void Ladder::Extend(std::stop_token stop) {
+    // Holding the border keeps meshoptimizer from cutting corners along it, but makes the rest pay for its points.
+    // Where no other object needs it held and the cost is measured, the cheaper of the two serves.
+    const bool triesBoth = !holdsBorder && deviation && !surface.BorderPoints().empty();
     double ideal = static_cast<double>(TriangleCount(rungs.back().indices));
     while (!isStuck && (ideal *= rungRatio) >= 1 && !stop.stop_requested()) {
         const auto target = static_cast<size_t>(ideal);
-        const Rung& last = rungs.back();
-        if (IsCloseEnough(last.indices, target)) continue;
+        if (IsCloseEnough(rungs.back().indices, target)) continue;
 
-        const Rung& from = SourceFor(target);
-        Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0};
-        rung.indices = StepDown(surface, from.indices, target, rung.collapseError);
-        const std::optional<Deviation::Measure> measure = Measured(rung.indices);
-        rung.error = std::max({last.error, rung.collapseError, measure ? measure->largest : 0});
-        rung.cost = measure ? measure->total : rung.collapseError * rung.collapseError * area;
+        Rung rung = Made(target, holdsBorder);
+        if (triesBoth) {
+            Rung held = Made(target, true);
+            if (held.cost <= rung.cost) rung = std::move(held);
+        }
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
-        if (rung.indices.size() < last.indices.size()) rungs.push_back(std::move(rung));
+        if (rung.indices.size() < rungs.back().indices.size()) rungs.push_back(std::move(rung));
     }
+}
+
+Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
+    const Rung& from = SourceFor(target);
+    Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .heldBorder = holdBorder};
+    rung.indices = StepDown(surface, from.indices, target, holdBorder, rung.collapseError);
+    const std::optional<Deviation::Measure> measure = Measured(rung.indices);
+    rung.error = std::max({rungs.back().error, rung.collapseError, measure ? measure->largest : 0});
+    rung.cost = measure ? measure->total : rung.collapseError * rung.collapseError * area;
+    return rung;
 }
 
 const Ladder::Rung& Ladder::SourceFor(size_t target) const {
@@ -159,7 +169,7 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
     const Rung& rung = rungs.at(from);
     if (IsCloseEnough(rung.indices, target) || (isStuck && from + 1 == rungs.size())) return rung.indices;
     double error = rung.collapseError;
-    return StepDown(surface, rung.indices, target, error);
+    return StepDown(surface, rung.indices, target, rung.heldBorder, error);
 }
 
 }  // namespace mootools

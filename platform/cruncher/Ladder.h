@@ -24,10 +24,16 @@ public:
         /// where `error` says only how far its worst point strayed. Squared, a piece that goes weighs more than
         /// the same area moved a little everywhere.
         double cost = 0;
+        /// Whether the way down to it held the border, as the way on from it does.
+        bool heldBorder = true;
     };
 
     /// `surface` must outlive the ladder. The first rung is the full surface.
     explicit Ladder(const Surface& surface);
+
+    /// Whether the border must stay exactly where it is for as long as the count allows: another object goes on where
+    /// this one ends, and a gap would open if either moved it. Set before `Extend`.
+    void HoldBorder(bool holds) { holdsBorder = holds; }
 
     /// Adds the rungs below the full surface, down to a single triangle where the seams allow. It may be stopped
     /// between any two.
@@ -40,6 +46,7 @@ public:
     Indices Reduce(size_t from, size_t target) const;
 
 private:
+    Rung Made(size_t target, bool holdBorder) const;
     const Rung& SourceFor(size_t target) const;
     std::optional<Deviation::Measure> Measured(const Indices& indices) const;
 
@@ -47,6 +54,7 @@ private:
     std::optional<Deviation> deviation;  ///< Of a small surface only.
     double area;                         ///< Of the full surface.
     std::vector<Rung> rungs;
+    bool holdsBorder = true;
     bool isStuck = false;  ///< Nothing is coarser than the last rung.
 };
 

@@ -22,6 +22,11 @@ public:
     MultiresolutionObject(const MultiresolutionObject&) = delete;
     MultiresolutionObject& operator=(const MultiresolutionObject&) = delete;
 
+    const Surface& GetSurface() const { return surface; }
+
+    /// See `Ladder::HoldBorder`.
+    void HoldBorder(bool holds) { ladder.HoldBorder(holds); }
+
     /// Does in advance most of the work of every `At`.
     void Precompute(std::stop_token stop) { ladder.Extend(stop); }
 

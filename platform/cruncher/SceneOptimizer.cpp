@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/cruncher/MultiresolutionObject.h"
+#include "platform/cruncher/PointGrid.h"
 
 namespace mootools {
 namespace {
@@ -32,6 +33,42 @@ void ForEachIndex(size_t count, unsigned threadCount, Work work) {
     }
     drain();
     for (auto& other : others) other.get();
+}
+
+/// For each object, whether a point of its border lies on a point of another object. Objects are compared in their own
+/// units as they stand, which is where the parts of one model, split by material, meet.
+std::vector<bool> FindMeetingBorders(std::span<const std::unique_ptr<MultiresolutionObject>> objects) {
+    std::vector<bool> meets(objects.size(), objects.size() > 1);
+    if (objects.size() < 2) return meets;
+
+    // Points closer than the callers tell apart, or than single precision can at the scene's size, are one.
+    double reach = 0, size = 0, borderPoints = 0;
+    for (const auto& object : objects) {
+        reach = std::max(reach, object->GetSurface().GetObject().GetWeldDistance());
+        size = std::max(size, object->Extent());
+        borderPoints += double(object->GetSurface().BorderPoints().size());
+    }
+    reach = std::max(reach, size * std::numeric_limits<float>::epsilon());
+    if (!(reach > 0) || !std::isfinite(size)) return meets;
+
+    meets.assign(objects.size(), false);
+    PointGrid grid(size_t(borderPoints), reach);
+    std::vector<uint32_t> owners;
+    for (uint32_t i = 0; i < objects.size(); ++i) {
+        const Surface& surface = objects[i]->GetSurface();
+        for (const uint32_t point : surface.BorderPoints()) {
+            const uint32_t found = grid.FindOrAdd(surface.GetObject().GetPointList()[point]);
+            if (found == owners.size()) owners.push_back(i);
+            if (owners[found] != i) meets[i] = meets[owners[found]] = true;
+        }
+    }
+    for (uint32_t i = 0; i < objects.size(); ++i) {
+        for (const math::float3& point : objects[i]->GetSurface().GetObject().GetPointList()) {
+            const uint32_t found = grid.Find(point);
+            if (found != noIndex && owners[found] != i) meets[owners[found]] = true;
+        }
+    }
+    return meets;
 }
 
 }  // namespace
@@ -68,6 +105,9 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
         objects[i] = std::make_unique<MultiresolutionObject>(source.GetNodes()[i].GetObject(), seams);
     });
     if (stop.stop_requested()) return false;
+    // An object that meets no other may move its border where that costs its shape less than holding it.
+    const std::vector<bool> meets = FindMeetingBorders(objects);
+    for (size_t i = 0; i < objects.size(); ++i) objects[i]->HoldBorder(meets[i]);
     prepared = std::move(objects);
     if (flags & SCENEOPTIMIZER_MULTIRESOLUTION) Precompute(stop);
     if (!stop.stop_requested()) return true;

@@ -82,7 +82,7 @@ Surface::Surface(const C3DGeomObject& object, const Seams& seams)
     const std::vector<bool> isBack = FindBackFaces(object);
     for (uint32_t point = 0; point < object.GetPointList().size(); ++point) {
         const std::span<uint32_t> all = cornersByPoint.At(point);
-        borderPointCount += IsOnBorder(object, all);
+        if (IsOnBorder(object, all)) borderPoints.push_back(point);
         const auto back = std::ranges::stable_partition(all, [&](uint32_t corner) { return !isBack[corner / 3]; });
         SplitPoint(all.first(all.size() - back.size()), point);
         SplitPoint(std::span(back.begin(), back.end()), point);

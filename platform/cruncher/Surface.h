@@ -24,7 +24,8 @@ public:
     const C3DGeomObject& GetObject() const { return object; }
     const Shading& GetShading() const { return shading; }
     bool HasProtectedSeams() const { return hasProtectedSeams; }
-    size_t BorderPointCount() const { return borderPointCount; }
+    /// Where the surface ends, or ends a sheet of it.
+    std::span<const uint32_t> BorderPoints() const { return borderPoints; }
 
     /// The object's faces, less those that cannot be simplified.
     Indices Triangles() const;
@@ -63,7 +64,7 @@ private:
     Shading shading;
     std::vector<Vertex> vertices;
     bool hasProtectedSeams = false;
-    size_t borderPointCount = 0;
+    std::vector<uint32_t> borderPoints;
 };
 
 }  // namespace mootools
