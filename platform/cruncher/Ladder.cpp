@@ -143,7 +143,7 @@ void Ladder::Extend(std::stop_token stop) {
 }
 
 Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
-    const Rung& from = SourceFor(target);
+    const Rung& from = SourceFor(target, rungs.size() - 1);
     Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .heldBorder = holdBorder};
     rung.indices = StepDown(surface, from.indices, target, holdBorder, rung.collapseError);
     const std::optional<Deviation::Measure> measure = Measured(rung.indices);
@@ -152,13 +152,12 @@ Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
     return rung;
 }
 
-const Ladder::Rung& Ladder::SourceFor(size_t target) const {
+const Ladder::Rung& Ladder::SourceFor(size_t target, size_t last) const {
     // Each call measures only from the triangles that it is given, so a later rung would take for free what the
     // details taken by earlier ones cost. Where that costs little, it starts from a rung that still has them.
-    if (TriangleCount(rungs.front().indices) > remembered) return rungs.back();
-    auto source = rungs.rbegin();
-    while (std::next(source) != rungs.rend() && TriangleCount(source->indices) < memoryFactor * target) ++source;
-    return *source;
+    if (TriangleCount(rungs.front().indices) > remembered) return rungs[last];
+    while (last > 0 && TriangleCount(rungs[last].indices) < memoryFactor * target) --last;
+    return rungs[last];
 }
 
 std::optional<Deviation::Measure> Ladder::Measured(const Indices& indices) const {
@@ -168,8 +167,22 @@ std::optional<Deviation::Measure> Ladder::Measured(const Indices& indices) const
 Indices Ladder::Reduce(size_t from, size_t target) const {
     const Rung& rung = rungs.at(from);
     if (IsCloseEnough(rung.indices, target) || (isStuck && from + 1 == rungs.size())) return rung.indices;
-    double error = rung.collapseError;
-    return StepDown(surface, rung.indices, target, rung.heldBorder, error);
+    const bool holdBorder = from + 1 < rungs.size() ? rungs[from + 1].heldBorder : holdsBorder;
+    const auto reduced = [&](const Rung& source) {
+        double error = source.collapseError;
+        return StepDown(surface, source.indices, target, holdBorder, error);
+    };
+    Indices indices = reduced(rung);
+    // Starting where the next rung did may remember more of what goes, or less of what the rung kept: the measure
+    // decides. Few objects of a scene stop between rungs, so measuring at each level costs little.
+    const Rung& source = SourceFor(target, from);
+    if (!deviation || &source == &rung) return indices;
+    Indices other = reduced(source);
+    const auto cost = [&](const Indices& candidate) {
+        const std::optional<Deviation::Measure> measure = Measured(candidate);
+        return measure ? measure->total : 0;
+    };
+    return cost(other) < cost(indices) ? other : indices;
 }
 
 }  // namespace mootools

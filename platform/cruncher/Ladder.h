@@ -47,7 +47,8 @@ public:
 
 private:
     Rung Made(size_t target, bool holdBorder) const;
-    const Rung& SourceFor(size_t target) const;
+    /// The rung to make one of `target` triangles from, no finer than rung `last`.
+    const Rung& SourceFor(size_t target, size_t last) const;
     std::optional<Deviation::Measure> Measured(const Indices& indices) const;
 
     const Surface& surface;
