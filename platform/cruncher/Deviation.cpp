@@ -40,9 +40,29 @@ double3 Nearest(const double3& p, const double3& a, const double3& b, const doub
     return a + ab * (vb / denominator) + ac * (vc / denominator);
 }
 
+/// Whether a triangle reaches into a cube, whose own axes it is known to overlap: no edge's cross product with an axis,
+/// nor the normal, separates them (Akenine-Moeller, Fast 3D Triangle-Box Overlap Testing).
+bool Touches(const std::array<double3, 3>& triangle, const double3& centre, double half) {
+    const std::array<double3, 3> v{triangle[0] - centre, triangle[1] - centre, triangle[2] - centre};
+    // A little wider, so that rounding loses no triangle that grazes it.
+    const double reach = half * (1 + 1e-9);
+    const auto separates = [&](const double3& axis) {
+        const double p0 = axis.Dot(v[0]), p1 = axis.Dot(v[1]), p2 = axis.Dot(v[2]);
+        const double radius = reach * (std::abs(axis.x) + std::abs(axis.y) + std::abs(axis.z));
+        return std::min({p0, p1, p2}) > radius || std::max({p0, p1, p2}) < -radius;
+    };
+    const std::array<double3, 3> edges{v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    for (const double3& edge : edges) {
+        for (const double3& axis : {double3{1, 0, 0}, double3{0, 1, 0}, double3{0, 0, 1}}) {
+            if (separates(axis.Cross(edge))) return false;
+        }
+    }
+    return !separates(edges[0].Cross(edges[1]));
+}
+
 }  // namespace
 
-/// Triangles sorted into a grid of cubes by their bounding boxes.
+/// Triangles sorted into a grid of cubes, each listed in the cubes that it reaches into.
 class Deviation::Grid {
 public:
     Grid(std::vector<std::array<double3, 3>> triangles) : triangles(std::move(triangles)) {
@@ -133,18 +153,25 @@ private:
 
     size_t CellCount() const { return size_t(counts[0]) * counts[1] * counts[2]; }
 
+    /// Of the cells in its box, only those that it reaches: a long sliver across the box would fill a square of them.
     template <typename Visit>
     void ForEachCell(Visit visit) const {
         for (uint32_t i = 0; i < triangles.size(); ++i) {
+            const auto& [a, b, c] = triangles[i];
             std::array<int, 3> from, to;
             for (int k = 0; k < 3; ++k) {
-                const auto& [a, b, c] = triangles[i];
                 from[k] = CellOf(std::min({Axis(a, k), Axis(b, k), Axis(c, k)}), k);
                 to[k] = CellOf(std::max({Axis(a, k), Axis(b, k), Axis(c, k)}), k);
             }
+            const bool isSmall = from == to;
             for (int x = from[0]; x <= to[0]; ++x) {
                 for (int y = from[1]; y <= to[1]; ++y) {
-                    for (int z = from[2]; z <= to[2]; ++z) visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+                    for (int z = from[2]; z <= to[2]; ++z) {
+                        const double3 centre = low + double3{x + 0.5, y + 0.5, z + 0.5} * cell;
+                        if (isSmall || Touches(triangles[i], centre, cell / 2)) {
+                            visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+                        }
+                    }
                 }
             }
         }
