@@ -66,6 +66,9 @@ public:
     /// For each mesh, how often the tree shows it, and the largest factor by which it does.
     std::vector<Placements> MeshPlacements() const;
 
+    /// The diagonal of a box around all that the tree shows, in the model's units; 0 for nothing.
+    double PlacedSize() const;
+
     std::shared_ptr<const aiScene> GenerateOutputAiScene(const Modifiers& modifiers,
                                                          const std::vector<Material>& materials, bool singleMaterial,
                                                          bool proxy) const;

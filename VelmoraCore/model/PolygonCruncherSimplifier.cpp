@@ -127,7 +127,7 @@ void PolygonCruncherSimplifier::PrepareInternalAssimp(const AssimpModel& source,
         model.materialIndices.push_back(mesh.mMaterialIndex);
     }
     // A mesh that no node places is not shown, and its shape costs nothing.
-    PrepareInternal(std::move(objects), source.MeshPlacements(), stop);
+    PrepareInternal(std::move(objects), source.MeshPlacements(), source.PlacedSize(), stop);
 }
 
 void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::stop_token stop) {
@@ -137,13 +137,14 @@ void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::
     for (const SUEntitiesRef entities : source.GetSkpEntitiesCollections(true)) {
         objects.push_back(FromSkp(entities, materialIdToIndex, stop));
     }
-    PrepareInternal(std::move(objects), source.GetSkpCollectionPlacements(), stop);
+    PrepareInternal(std::move(objects), source.GetSkpCollectionPlacements(), source.PlacedSize(), stop);
 }
 
 void PolygonCruncherSimplifier::PrepareInternal(std::vector<mootools::C3DExtObject> objects,
-                                                const std::vector<Model::Placements>& placements,
+                                                const std::vector<Model::Placements>& placements, double placedSize,
                                                 std::stop_token stop) {
     mootools::C3DScene scene;
+    scene.SetSize(placedSize);
     for (size_t i = 0; i < objects.size(); ++i) {
         if (stop.stop_requested()) return;
         objects[i].Weld3DPoints(weldDistance);

@@ -44,9 +44,10 @@ private:
 
     void PrepareInternalAssimp(const AssimpModel& source, std::stop_token stop);
     void PrepareInternalSkp(const SkpModel& source, std::stop_token stop);
-    /// `placements` gives, for each object, how often the model shows it and the largest factor by which it does.
+    /// `placements` gives, for each object, how often the model shows it and the largest factor by which it does;
+    /// `placedSize` is the diagonal of all that the model shows.
     void PrepareInternal(std::vector<mootools::C3DExtObject> objects, const std::vector<Model::Placements>& placements,
-                         std::stop_token stop);
+                         double placedSize, std::stop_token stop);
 
     /// In the order of the prepared ones, and valid until the next call.
     std::vector<const mootools::C3DGeomObject*> GetSimplifiedObjects(float level);

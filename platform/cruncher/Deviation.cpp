@@ -243,7 +243,8 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
     Measure measure;
     if (triangles.empty()) {
         measure.largest = size;
-        for (const Sample& sample : samples) measure.total += sample.area * size * size;
+        const double shown = std::min(size, visible);
+        for (const Sample& sample : samples) measure.total += sample.area * shown * shown;
         return measure;
     }
 
@@ -257,7 +258,8 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
         if (i % stride != 0) continue;
         const double distance = full->DistanceTo((a + b + c) / 3);
         measure.largest = std::max(measure.largest, distance);
-        measure.total += area * distance * distance;
+        const double shown = std::min(distance, visible);
+        measure.total += area * shown * shown;
         sampled += area;
     }
     if (sampled > 0) measure.total *= all / sampled;
@@ -267,7 +269,8 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
         for (const auto& [point, area] : samples) {
             const double distance = coarse.DistanceTo(point);
             measure.largest = std::max(measure.largest, distance);
-            measure.total += area * distance * distance;
+            const double shown = std::min(distance, visible);
+            measure.total += area * shown * shown;
         }
     }
     if (!std::isfinite(measure.largest)) measure = {size, size * size * all};

@@ -27,6 +27,10 @@ public:
     /// None where the surface is too tangled to search, and meshoptimizer's measure has to serve.
     std::optional<Measure> Of(const Indices& indices) const;
 
+    /// In `Measure::total`, a point that moved farther than this counts as if it moved this far: once a change shows,
+    /// how far it goes matters little, and a thin part that goes costs what its area shows, not its length.
+    void SetVisibleDistance(double distance) { visible = distance; }
+
 private:
     class Grid;
 
@@ -39,6 +43,7 @@ private:
     std::vector<Sample> samples;
     std::unique_ptr<const Grid> full;
     double size = 0;
+    double visible = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace mootools

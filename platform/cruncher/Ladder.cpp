@@ -123,6 +123,11 @@ Ladder::Ladder(const Surface& surface) : surface(surface) {
     if (TriangleCount(rungs.front().indices) <= measuredTriangles) deviation.emplace(surface);
 }
 
+void Ladder::SetVisibleDistance(double distance) {
+    visible = std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
+    if (deviation) deviation->SetVisibleDistance(visible);
+}
+
 void Ladder::Extend(std::stop_token stop) {
     // Holding the border keeps meshoptimizer from cutting corners along it, but makes the rest pay for its points.
     // Where no other object needs it held and the cost is measured, the cheaper of the two serves.
@@ -148,7 +153,8 @@ Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
     rung.indices = StepDown(surface, from.indices, target, holdBorder, rung.collapseError);
     const std::optional<Deviation::Measure> measure = Measured(rung.indices);
     rung.error = std::max({rungs.back().error, rung.collapseError, measure ? measure->largest : 0});
-    rung.cost = measure ? measure->total : rung.collapseError * rung.collapseError * area;
+    const double shown = std::min(rung.collapseError, visible);
+    rung.cost = measure ? measure->total : shown * shown * area;
     return rung;
 }
 

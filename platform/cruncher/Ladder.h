@@ -35,6 +35,9 @@ public:
     /// this one ends, and a gap would open if either moved it. Set before `Extend`.
     void HoldBorder(bool holds) { holdsBorder = holds; }
 
+    /// See `Deviation::SetVisibleDistance`; in the object's units, and infinite unless set. Set before `Extend`.
+    void SetVisibleDistance(double distance);
+
     /// Adds the rungs below the full surface, down to a single triangle where the seams allow. It may be stopped
     /// between any two.
     void Extend(std::stop_token stop);
@@ -56,6 +59,7 @@ private:
     double area;                         ///< Of the full surface.
     std::vector<Rung> rungs;
     bool holdsBorder = true;
+    double visible = std::numeric_limits<double>::infinity();
     bool isStuck = false;  ///< Nothing is coarser than the last rung.
 };
 

@@ -27,6 +27,9 @@ public:
     /// See `Ladder::HoldBorder`.
     void HoldBorder(bool holds) { ladder.HoldBorder(holds); }
 
+    /// See `Ladder::SetVisibleDistance`.
+    void SetVisibleDistance(double distance) { ladder.SetVisibleDistance(distance); }
+
     /// Does in advance most of the work of every `At`.
     void Precompute(std::stop_token stop) { ladder.Extend(stop); }
 

@@ -32,8 +32,13 @@ public:
     void AddNode(C3DSceneNode node) { nodes.push_back(std::move(node)); }
     std::span<const C3DSceneNode> GetNodes() const { return nodes; }
 
+    /// The diagonal of a box around all that the scene shows, in its units; 0 where it is not known.
+    void SetSize(double diagonal) { size = std::isfinite(diagonal) ? std::max(diagonal, 0.0) : 0; }
+    double GetSize() const { return size; }
+
 private:
     std::vector<C3DSceneNode> nodes;
+    double size = 0;
 };
 
 }  // namespace mootools

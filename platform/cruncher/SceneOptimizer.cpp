@@ -108,6 +108,14 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
     // An object that meets no other may move its border where that costs its shape less than holding it.
     const std::vector<bool> meets = FindMeetingBorders(objects);
     for (size_t i = 0; i < objects.size(); ++i) objects[i]->HoldBorder(meets[i]);
+    // A change shows once it moves a surface by a share of the whole scene, wherever it is and whatever its size.
+    double size = source.GetSize();
+    for (size_t i = 0; i < objects.size() && !(size > 0); ++i) {
+        size = std::max(size, objects[i]->Extent() * source.GetNodes()[i].GetPlacementScale());
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        objects[i]->SetVisibleDistance(visibleShare * size / source.GetNodes()[i].GetPlacementScale());
+    }
     prepared = std::move(objects);
     if (flags & SCENEOPTIMIZER_MULTIRESOLUTION) Precompute(stop);
     if (!stop.stop_requested()) return true;
