@@ -83,9 +83,12 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
 
 /// Gives up exact borders where they are to be held, material borders and then topology, each only if it stands in the
 /// way of the target or would cost the shape visibly.
-Indices StepDown(const Surface& surface, Indices indices, size_t target, bool holdsBorder, double& error) {
+Indices StepDown(const Surface& surface, const Indices& from, size_t target, bool holdsBorder, double& error) {
+    Indices indices = from;
+    const double errorBefore = error;
     const size_t borderPoints = surface.BorderPoints().size();
-    if (holdsBorder && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+    const bool heldBorder = holdsBorder && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints;
+    if (heldBorder) {
         indices = Simplify(surface, std::move(indices), target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return indices;
     }
@@ -94,7 +97,15 @@ Indices StepDown(const Surface& surface, Indices indices, size_t target, bool ho
     indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error, bound);
     if (IsCloseEnough(indices, target) || surface.HasProtectedSeams()) return indices;
 
-    for (uint32_t& index : indices) index = surface.Unseamed(index);
+    // Going on from there, meshoptimizer would take for free what the collapses so far cost, and what is left to take
+    // would cost the most: it starts again without the seams, taking first what costs little.
+    if (heldBorder || surface.HasSeams()) {
+        indices = from;
+        error = errorBefore;
+        for (uint32_t& index : indices) index = surface.Unseamed(index);
+        indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error, visibleError);
+        if (IsCloseEnough(indices, target)) return indices;
+    }
     indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error);
     if (IsCloseEnough(indices, target)) return indices;
 

@@ -118,6 +118,7 @@ void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point) {
         if (isSmall && count == all.size()) return;
 
         hasProtectedSeams |= ProtectedSeamParts(first, all.front());
+        hasSeams = true;
         for (size_t i = 0; i < count; i += largestFan) {
             AddVertex(rest.subspan(i, std::min(largestFan, count - i)), point, unseamed);
         }

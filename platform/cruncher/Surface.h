@@ -24,6 +24,8 @@ public:
     const C3DGeomObject& GetObject() const { return object; }
     const Shading& GetShading() const { return shading; }
     bool HasProtectedSeams() const { return hasProtectedSeams; }
+    /// Whether a point has more than one vertex on a side of a sheet, where materials or protected seams meet.
+    bool HasSeams() const { return hasSeams; }
     /// Where the surface ends, or ends a sheet of it.
     std::span<const uint32_t> BorderPoints() const { return borderPoints; }
 
@@ -64,6 +66,7 @@ private:
     Shading shading;
     std::vector<Vertex> vertices;
     bool hasProtectedSeams = false;
+    bool hasSeams = false;
     std::vector<uint32_t> borderPoints;
 };
 
