@@ -78,21 +78,26 @@ public:
         const double longest = std::max({extent.x, extent.y, extent.z});
         // Long slivers, as a fan over a polygon of many corners makes, would each fill a row of small cells.
         const size_t mostEntries = maxEntriesPerTriangle * this->triangles.size();
+        std::vector<std::pair<uint32_t, uint32_t>> entries;  // Cell and triangle.
         for (double cells = std::clamp(std::cbrt(double(this->triangles.size())), 1.0, 64.0);; cells /= 2) {
             cell = longest > 0 ? longest / cells : 1;
             for (int k = 0; k < 3; ++k) counts[k] = CountOf(Axis(extent, k) / cell);
-            size_t entries = 0;
-            ForEachCell([&](size_t, uint32_t) { ++entries; });
-            if (entries <= mostEntries || cells <= 1) break;
+            entries.clear();
+            const bool isLast = cells <= 1;
+            const bool isComplete = ForEachCell([&](size_t index, uint32_t triangle) {
+                entries.emplace_back(uint32_t(index), triangle);
+                return isLast || entries.size() <= mostEntries;
+            });
+            if (isComplete) break;
         }
 
-        // Two passes, counting and then filling, keep every cell's list in one array.
+        // Sorted by cell, every cell's list in one array.
         starts.assign(CellCount() + 1, 0);
-        ForEachCell([&](size_t cell, uint32_t) { ++starts[cell + 1]; });
+        for (const auto& [cell, triangle] : entries) ++starts[cell + 1];
         for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
         members.resize(starts.back());
         std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
-        ForEachCell([&](size_t cell, uint32_t triangle) { members[filled[cell]++] = triangle; });
+        for (const auto& [cell, triangle] : entries) members[filled[cell]++] = triangle;
     }
 
     /// Whether a search looks at few triangles. Where long slivers cross each other, as a fan over a polygon of many
@@ -154,8 +159,9 @@ private:
     size_t CellCount() const { return size_t(counts[0]) * counts[1] * counts[2]; }
 
     /// Of the cells in its box, only those that it reaches: a long sliver across the box would fill a square of them.
+    /// Gives false once `visit` did.
     template <typename Visit>
-    void ForEachCell(Visit visit) const {
+    bool ForEachCell(Visit visit) const {
         for (uint32_t i = 0; i < triangles.size(); ++i) {
             const auto& [a, b, c] = triangles[i];
             std::array<int, 3> from, to;
@@ -168,13 +174,13 @@ private:
                 for (int y = from[1]; y <= to[1]; ++y) {
                     for (int z = from[2]; z <= to[2]; ++z) {
                         const double3 centre = low + double3{x + 0.5, y + 0.5, z + 0.5} * cell;
-                        if (isSmall || Touches(triangles[i], centre, cell / 2)) {
-                            visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
-                        }
+                        if (!isSmall && !Touches(triangles[i], centre, cell / 2)) continue;
+                        if (!visit((size_t(x) * counts[1] + y) * counts[2] + z, i)) return false;
                     }
                 }
             }
         }
+        return true;
     }
 
     std::vector<std::array<double3, 3>> triangles;
