@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "VelmoraCore/model/PolygonCruncherSimplifier.h"
 #include "VelmoraCore/util/Meshes.h"
@@ -35,6 +38,46 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+size_t TriangleCount(const aiMesh& mesh) {
+    return Utils::TriangleIndices(mesh).size() / 3;
+}
+
+/// Simplifies the loaded model to each level and holds what is left, placed as the tree places it, against
+/// meshoptimizer's simplification of the whole scene to the same share. Gives false for a model without triangles.
+bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name) {
+    const Model& model = conversion.GetModel();
+    const Triangles original =
+        PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); });
+    if (original.empty()) return false;
+    size_t stored = 0;
+    for (size_t i = 0; i < model.GetMeshCount(); ++i) stored += TriangleCount(*model.GetMesh(i));
+
+    for (const double level : {0.5, 0.75, 0.9}) {
+        const auto meshes = conversion.GetImport().GetSimplifiedMeshes(static_cast<float>(level), false, false);
+        if (!meshes) {
+            ADD_FAILURE() << name << " at " << level << ": the simplification failed";
+            continue;
+        }
+        const Triangles ours = PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return meshes->at(i); });
+        const Triangles reference = ReferenceSimplification(original, level);
+        const Cover got = MeasureCover(original, ours), wanted = MeasureCover(original, reference);
+        size_t kept = 0;
+        for (const aiMesh& mesh : *meshes) kept += TriangleCount(mesh);
+
+        SCOPED_TRACE(
+            fmt::format("{} at {}: lost {:.3f} (reference {:.3f}), added {:.3f} (reference {:.3f}), {} of {} "
+                        "triangles placed (reference {}), {} in the meshes",
+                        name, level, got.lost, wanted.lost, got.added, wanted.added, ours.size() / 3,
+                        original.size() / 3, reference.size() / 3, kept));
+        EXPECT_LE(kept, 1.1 * stored * (1 - level) + 8 + meshes->size());
+        // Where the reference keeps almost nothing, there is no shape to compare with.
+        if (reference.size() / 3 < 4) continue;
+        EXPECT_LE(got.lost, 1.5 * wanted.lost + 0.01);
+        EXPECT_LE(got.added, 1.5 * wanted.added + 0.01);
+    }
+    return true;
 }
 
 /// Every loaded mesh has its simplified one, at every level.
@@ -271,6 +314,36 @@ TEST(Simplification, MeasuresHowASurfaceCoversAnother) {
         EXPECT_NEAR(cover.lost, expected.lost, 0.01);
         EXPECT_NEAR(cover.added, expected.added, 0.01);
     }
+}
+
+TEST(Simplification, CoversSketchUpSamplesAsTheReferenceDoes) {
+    SKIP_WITHOUT_SAMPLES();
+    const fs::path folder = SamplesDir() / "skp";
+    size_t count = 0;
+    for (const std::string& name : ListFolder(folder)) {
+        if (fs::path(name).extension() != ".skp") continue;
+        Conversion conversion;
+        if (conversion.Load(folder / name)) count += ExpectCoversAsTheReference(conversion, name);
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST(Simplification, CoversAssimpsTestModelsAsTheReferenceDoes) {
+    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
+        const std::string extension = BrennickUtil::ToLowerCase(entry.path().extension().string());
+        if (extensions.contains(extension)) files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    size_t count = 0;
+    for (const fs::path& file : files) {
+        Conversion conversion;
+        const bool fbx = BrennickUtil::ToLowerCase(file.extension().string()) == ".fbx";
+        if (!conversion.Load(fbx ? conversion.CopyIn(file) : file)) continue;
+        count += ExpectCoversAsTheReference(conversion, fs::relative(file, assimpModels).string());
+    }
+    EXPECT_GT(count, 70);
 }
 
 }  // namespace
