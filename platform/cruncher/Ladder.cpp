@@ -51,8 +51,9 @@ enum class Method {
 /// Gives no fewer than one triangle, and adds how far it strayed to `error`. Errors of successive calls add up, since
 /// each measures only from the triangles it was given. It stops short once a collapse would stray beyond `bound`, a
 /// share of the mesh's size.
-Indices Simplify(const Surface& surface, Indices indices, size_t target, Method method, double& error,
-                 float bound = anyError) {
+Indices SimplifyPart(const Surface& surface, Indices indices, size_t target, Method method, double& error,
+                     float bound) {
+    target = std::max<size_t>(target, 1);
     // meshoptimizer pays for every vertex it is shown, used or not.
     Renumbering used(surface.VertexCount());
     for (uint32_t& index : indices) index = used.Add(index);
@@ -79,6 +80,28 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     for (uint32_t& index : indices) index = used.OriginalOf(index);
     Unfold(surface, indices);
     return indices;
+}
+
+/// As `SimplifyPart`, for each side of the sheets apart. meshoptimizer pairs vertices by position, so it would take the
+/// two sides for one surface with seams, and lock every point where their edges do not pair up, as all do on a closed
+/// shape drawn from both sides.
+Indices Simplify(const Surface& surface, Indices indices, size_t target, Method method, double& error,
+                 float bound = anyError) {
+    std::array<Indices, 2> sides;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Indices& side = sides[surface.IsBack(indices[i])];
+        side.insert(side.end(), indices.begin() + i, indices.begin() + i + 3);
+    }
+    auto& [front, back] = sides;
+    if (front.empty() || back.empty()) return SimplifyPart(surface, std::move(indices), target, method, error, bound);
+
+    const size_t backTarget = target * TriangleCount(back) / TriangleCount(indices);
+    double frontError = error, backError = error;
+    Indices result = SimplifyPart(surface, std::move(front), target - backTarget, method, frontError, bound);
+    const Indices backResult = SimplifyPart(surface, std::move(back), backTarget, method, backError, bound);
+    result.insert(result.end(), backResult.begin(), backResult.end());
+    error = std::max(frontError, backError);
+    return result;
 }
 
 /// Gives up exact borders where they are to be held, material borders and then topology, each only if it stands in the

@@ -84,8 +84,8 @@ Surface::Surface(const C3DGeomObject& object, const Seams& seams)
         const std::span<uint32_t> all = cornersByPoint.At(point);
         if (IsOnBorder(object, all)) borderPoints.push_back(point);
         const auto back = std::ranges::stable_partition(all, [&](uint32_t corner) { return !isBack[corner / 3]; });
-        SplitPoint(all.first(all.size() - back.size()), point);
-        SplitPoint(std::span(back.begin(), back.end()), point);
+        SplitPoint(all.first(all.size() - back.size()), point, false);
+        SplitPoint(std::span(back.begin(), back.end()), point, true);
     }
 }
 
@@ -100,10 +100,10 @@ bool Surface::ProtectedSeamParts(uint32_t a, uint32_t b) const {
            (seams.protectNormals && object.GetSpecNormalChannel() && shading.ofCorner[a] != shading.ofCorner[b]);
 }
 
-void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point) {
+void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point, bool isBack) {
     if (all.empty()) return;
     const auto unseamed = static_cast<uint32_t>(vertices.size());
-    AddVertex(all, point, unseamed);
+    AddVertex(all, point, unseamed, isBack);
     const bool isSmall = all.size() <= largestFan;
     if (isSmall && vertices.back().onlyChoice != noIndex) return;
 
@@ -120,19 +120,19 @@ void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point) {
         hasProtectedSeams |= ProtectedSeamParts(first, all.front());
         hasSeams = true;
         for (size_t i = 0; i < count; i += largestFan) {
-            AddVertex(rest.subspan(i, std::min(largestFan, count - i)), point, unseamed);
+            AddVertex(rest.subspan(i, std::min(largestFan, count - i)), point, unseamed, isBack);
         }
         rest = rest.subspan(count);
     }
 }
 
-void Surface::AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed) {
+void Surface::AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed, bool isBack) {
     const uint32_t first = corners.front();
     const bool areAlike = std::ranges::all_of(corners.subspan(1), [&](uint32_t corner) {
         return MaterialOf(object, corner) == MaterialOf(object, first) && HaveSameUvw(corner, first) &&
                shading.ofCorner[corner] == shading.ofCorner[first];
     });
-    vertices.push_back({corners, point, unseamed, areAlike ? first : noIndex});
+    vertices.push_back({corners, point, unseamed, areAlike ? first : noIndex, isBack});
 }
 
 Indices Surface::Triangles() const {

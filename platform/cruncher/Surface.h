@@ -37,6 +37,9 @@ public:
     const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[vertices[vertex].point]; }
     const math::float3& FacingOf(uint32_t vertex) const { return shading.facings[vertices[vertex].point]; }
 
+    /// Whether it lies on the back of a sheet drawn from both sides.
+    bool IsBack(uint32_t vertex) const { return vertices[vertex].isBack; }
+
     /// The vertex that stands for the whole point, across all seams, on its side of a sheet.
     uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }
 
@@ -52,13 +55,14 @@ private:
         uint32_t point;
         uint32_t unseamed;
         uint32_t onlyChoice;  ///< Any of its corners when all are alike, else `noIndex`.
+        bool isBack;
     };
 
     bool HaveSameUvw(uint32_t a, uint32_t b) const;
     bool ProtectedSeamParts(uint32_t a, uint32_t b) const;
     /// Makes the vertices of one side of a point.
-    void SplitPoint(std::span<uint32_t> corners, uint32_t point);
-    void AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed);
+    void SplitPoint(std::span<uint32_t> corners, uint32_t point, bool isBack);
+    void AddVertex(std::span<const uint32_t> corners, uint32_t point, uint32_t unseamed, bool isBack);
 
     const C3DGeomObject& object;
     Seams seams;

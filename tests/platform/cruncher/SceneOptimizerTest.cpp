@@ -231,6 +231,22 @@ TEST_F(SceneOptimizer, KeepsTheOutlineOfAPanelDrawnFromBothSides) {
     }
 }
 
+// meshoptimizer pairs vertices by position, and took the two sides of a closed shape for one surface whose points all
+// sit on seams that pair up with nothing. It would not move them, and only clustering, which misses the count, was
+// left.
+TEST_F(SceneOptimizer, ReducesAClosedShapeDrawnFromBothSides) {
+    Soup box = Cube(4);
+    const size_t sideCount = box.faces.size();
+    for (size_t i = 0; i < sideCount; ++i) {
+        const Points front = PointsOf(box.Welded(), i);
+        box.Add({front[0], front[2], front[1]});
+    }
+    Prepare({box});
+    const C3DGeomObject half = At(0.5);
+    EXPECT_NEAR(half.GetFaceNbr(), sideCount, 0.05 * sideCount);
+    EXPECT_NEAR(Area(half), 12, 0.01);
+}
+
 // A change in an object that the scene shows many times shows many times; one that it does not show keeps its share.
 TEST_F(SceneOptimizer, SparesTheObjectsThatTheSceneShowsMostOften) {
     Prepare({TorusSoup(2000), TorusSoup(2000), TorusSoup(2000)}, 0, {}, {1, 10, 0});
