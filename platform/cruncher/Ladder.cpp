@@ -87,6 +87,7 @@ Indices SimplifyPart(const Surface& surface, Indices indices, size_t target, Met
 /// shape drawn from both sides.
 Indices Simplify(const Surface& surface, Indices indices, size_t target, Method method, double& error,
                  float bound = anyError) {
+    if (!surface.HasBack()) return SimplifyPart(surface, std::move(indices), target, method, error, bound);
     std::array<Indices, 2> sides;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         Indices& side = sides[surface.IsBack(indices[i])];

@@ -80,6 +80,7 @@ Surface::Surface(const C3DGeomObject& object, const Seams& seams)
     // Welded to its front, the back of a sheet would close it into a pillow without volume, which meshoptimizer
     // shrinks at no cost. Apart, each side has a border to hold on to.
     const std::vector<bool> isBack = FindBackFaces(object);
+    hasBack = std::ranges::find(isBack, true) != isBack.end();
     for (uint32_t point = 0; point < object.GetPointList().size(); ++point) {
         const std::span<uint32_t> all = cornersByPoint.At(point);
         if (IsOnBorder(object, all)) borderPoints.push_back(point);

@@ -39,6 +39,7 @@ public:
 
     /// Whether it lies on the back of a sheet drawn from both sides.
     bool IsBack(uint32_t vertex) const { return vertices[vertex].isBack; }
+    bool HasBack() const { return hasBack; }
 
     /// The vertex that stands for the whole point, across all seams, on its side of a sheet.
     uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }
@@ -71,6 +72,7 @@ private:
     std::vector<Vertex> vertices;
     bool hasProtectedSeams = false;
     bool hasSeams = false;
+    bool hasBack = false;
     std::vector<uint32_t> borderPoints;
 };
 
