@@ -120,6 +120,8 @@ public:
         }
         margin = std::isfinite(margin) ? std::max(margin, 0.0) : 0;
 
+        // Nearer than this, a point lies on the surface: no search for anything nearer pays, as on a flat face.
+        const double touching = cell * 1e-9;
         double best = std::numeric_limits<double>::infinity();
         const int rings = std::max({counts[0], counts[1], counts[2]});
         for (int r = 0; r < rings && (r == 0 || best > margin + (r - 1) * cell); ++r) {
@@ -133,6 +135,7 @@ public:
                         for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
                             const auto& [a, b, c] = triangles[members[i]];
                             best = std::min(best, (Nearest(p, a, b, c) - p).Length());
+                            if (best <= touching) return best;
                         }
                     }
                 }
