@@ -105,9 +105,12 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
         objects[i] = std::make_unique<MultiresolutionObject>(source.GetNodes()[i].GetObject(), seams);
     });
     if (stop.stop_requested()) return false;
-    // An object that meets no other may move its border where that costs its shape less than holding it.
+    // An object that meets no other may move its border where that costs its shape less than holding it. Copies of one
+    // object may meet each other where the scene places them, as tiles do, which its own coordinates do not show.
     const std::vector<bool> meets = FindMeetingBorders(objects);
-    for (size_t i = 0; i < objects.size(); ++i) objects[i]->HoldBorder(meets[i]);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        objects[i]->HoldBorder(meets[i] || source.GetNodes()[i].GetPlacementCount() > 1);
+    }
     // A change shows once it moves a surface by a share of the whole scene, wherever it is and whatever its size.
     double size = source.GetSize();
     for (size_t i = 0; i < objects.size() && !(size > 0); ++i) {
