@@ -227,7 +227,7 @@ TEST_F(SceneOptimizer, KeepsTheOutlineOfAPanelDrawnFromBothSides) {
     Prepare({panel});
     for (const double ratio : {0.5, 0.1}) {
         SCOPED_TRACE(ratio);
-        EXPECT_GT(Area(At(ratio)), 1.7);
+        EXPECT_NEAR(Area(At(ratio)), 2, 0.01);
     }
 }
 
