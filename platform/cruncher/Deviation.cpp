@@ -68,11 +68,11 @@ public:
     Grid(std::vector<std::array<double3, 3>> triangles) : triangles(std::move(triangles)) {
         low = double3{1, 1, 1} * std::numeric_limits<double>::max();
         double3 high = low * -1;
-        for (const auto& triangle : this->triangles) {
-            for (const double3& p : triangle) {
-                low = low.Min(p);
-                high = high.Max(p);
-            }
+        boxes.reserve(this->triangles.size());
+        for (const auto& [a, b, c] : this->triangles) {
+            boxes.push_back({a.Min(b).Min(c), a.Max(b).Max(c)});
+            low = low.Min(boxes.back()[0]);
+            high = high.Max(boxes.back()[1]);
         }
         const double3 extent = high - low;
         const double longest = std::max({extent.x, extent.y, extent.z});
@@ -122,9 +122,9 @@ public:
 
         // Nearer than this, a point lies on the surface: no search for anything nearer pays, as on a flat face.
         const double touching = cell * 1e-9;
-        double best = std::numeric_limits<double>::infinity();
+        double bestSq = std::numeric_limits<double>::infinity();
         const int rings = std::max({counts[0], counts[1], counts[2]});
-        for (int r = 0; r < rings && (r == 0 || best > margin + (r - 1) * cell); ++r) {
+        for (int r = 0; r < rings && (r == 0 || std::sqrt(bestSq) > margin + (r - 1) * cell); ++r) {
             for (int x = std::max(at[0] - r, 0); x <= std::min(at[0] + r, counts[0] - 1); ++x) {
                 for (int y = std::max(at[1] - r, 0); y <= std::min(at[1] + r, counts[1] - 1); ++y) {
                     for (int z = std::max(at[2] - r, 0); z <= std::min(at[2] + r, counts[2] - 1); ++z) {
@@ -133,15 +133,18 @@ public:
                         if (!isOnRing) continue;
                         const size_t index = (size_t(x) * counts[1] + y) * counts[2] + z;
                         for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
+                            // A triangle whose box lies no nearer than the best so far cannot be nearer.
+                            const auto& [boxLow, boxHigh] = boxes[members[i]];
+                            if ((boxLow - p).Max(p - boxHigh).Max({0, 0, 0}).LengthSq() >= bestSq) continue;
                             const auto& [a, b, c] = triangles[members[i]];
-                            best = std::min(best, (Nearest(p, a, b, c) - p).Length());
-                            if (best <= touching) return best;
+                            bestSq = std::min(bestSq, (Nearest(p, a, b, c) - p).LengthSq());
+                            if (bestSq <= touching * touching) return std::sqrt(bestSq);
                         }
                     }
                 }
             }
         }
-        return best;
+        return std::sqrt(bestSq);
     }
 
 private:
@@ -187,6 +190,7 @@ private:
     }
 
     std::vector<std::array<double3, 3>> triangles;
+    std::vector<std::array<double3, 2>> boxes;  ///< Of each triangle, its lowest and highest corner.
     double3 low;
     double cell = 1;
     std::array<int, 3> counts{1, 1, 1};
