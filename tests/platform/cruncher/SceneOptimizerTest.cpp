@@ -236,6 +236,7 @@ TEST_F(SceneOptimizer, KeepsTheOutlineOfAPanelDrawnFromBothSides) {
 // left.
 TEST_F(SceneOptimizer, ReducesAClosedShapeDrawnFromBothSides) {
     Soup box = Cube(4);
+    box.uvws.clear();
     const size_t sideCount = box.faces.size();
     for (size_t i = 0; i < sideCount; ++i) {
         const Points front = PointsOf(box.Welded(), i);
