@@ -12,6 +12,9 @@ using math::double3;
 /// Enough to find every piece that goes and every corner that is cut, but not to make large surfaces slow.
 constexpr size_t maxSamples = 2048;
 
+/// The grid has about one cell for this many triangles in the box around them.
+constexpr double trianglesPerBoxCell = 16;
+
 /// On average, how many triangles a searched cell may hold.
 constexpr size_t maxTrianglesPerCell = 64;
 
@@ -79,7 +82,19 @@ public:
         // Long slivers, as a fan over a polygon of many corners makes, would each fill a row of small cells.
         const size_t mostEntries = maxEntriesPerTriangle * this->triangles.size();
         std::vector<std::pair<uint32_t, uint32_t>> entries;  // Cell and triangle.
-        for (double cells = std::clamp(std::cbrt(double(this->triangles.size())), 1.0, 64.0);; cells /= 2) {
+        // Cells by the box's volume, or its area where it is flat: by its longest side alone, a long object would get
+        // few cells across, each holding many triangles.
+        double box = 1;
+        int axes = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (!(Axis(extent, k) > longest * 1e-3)) continue;
+            box *= Axis(extent, k);
+            ++axes;
+        }
+        const double wanted =
+            axes > 0 ? std::pow(box * trianglesPerBoxCell / double(this->triangles.size()), 1.0 / axes) : 0;
+        const double across = wanted > 0 ? longest / wanted : 1;
+        for (double cells = std::clamp(std::isfinite(across) ? across : 1, 1.0, 64.0);; cells /= 2) {
             cell = longest > 0 ? longest / cells : 1;
             for (int k = 0; k < 3; ++k) counts[k] = CountOf(Axis(extent, k) / cell);
             entries.clear();
