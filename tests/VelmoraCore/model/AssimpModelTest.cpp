@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "VelmoraCore/model/IMeshSimplifier.h"
 #include "VelmoraCore/util/Meshes.h"
 #include "tests/VelmoraCore/session/Conversion.h"
@@ -104,6 +106,36 @@ TEST(AssimpModel, FailedSimplificationFailsTheExportAndWritesNothing) {
         EXPECT_THAT(conversion.Errors(), ElementsAre(code, 70));
         EXPECT_THAT(ListFolder(conversion.outputFolder.Path()), IsEmpty());
     }
+}
+
+// The simplifier weighs a mesh by how often and how large the tree shows it, and measures by the size of all it shows.
+TEST(AssimpModel, TellsHowOftenAndHowLargeTheTreeShowsEachMesh) {
+    const auto load = [](Conversion& conversion, std::string_view nodes) {
+        return conversion.Load("placed.dae", fmt::format(R"(<?xml version="1.0"?><COLLADA version="1.4.1">
+            <library_geometries><geometry id="g"><mesh><source id="p">
+            <float_array id="a" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common>
+            <accessor source="#a" count="3" stride="3"><param name="X"/><param name="Y"/><param name="Z"/></accessor>
+            </technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+            <triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+            </mesh></geometry></library_geometries><library_visual_scenes><visual_scene id="s">{}</visual_scene>
+            </library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>)",
+                                                         nodes));
+    };
+    const std::string once = "<node><instance_geometry url='#g'/></node>";
+    Conversion single, twice;
+    ASSERT_TRUE(load(single, once));
+    ASSERT_TRUE(load(twice, once + "<node><matrix>2 0 0 10 0 2 0 0 0 0 2 0 0 0 0 1</matrix>"
+                                   "<instance_geometry url='#g'/></node>"));
+
+    const std::vector<Model::Placements> one = single.GetModel().MeshPlacements(),
+                                         two = twice.GetModel().MeshPlacements();
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(one[0].count, 1u);
+    EXPECT_EQ(two[0].count, 2u);
+    EXPECT_NEAR(two[0].largestScale / one[0].largestScale, 2, 1e-6);
+    // From the corner of the first to the far corner of the second: (0, 0, 0) to (12, 2, 0).
+    EXPECT_NEAR(twice.GetModel().PlacedSize() / single.GetModel().PlacedSize(), std::sqrt(148.0 / 2), 1e-4);
 }
 
 }  // namespace
