@@ -53,13 +53,13 @@ void ConvertDirectorySeparators(fs::path& p) {
     p = BrennickUtil::Replace(p.string(), "\\", "/");
 }
 
-fs::path ConsolidateFilePath(const fs::path& base, const fs::path& p) {
-    Logger::Get()->info("Consolidating path {} | {}", p, base);
+fs::path ConsolidateFilePath(MapFinder& base, const fs::path& p) {
+    Logger::Get()->info("Consolidating path {}", p);
     if (p.has_root_directory() && fs::exists(p)) {
         Logger::Get()->debug("The path is already valid");
         return p;
     }
-    const fs::path found = MapFinder({base}).Find(p);
+    const fs::path found = base.Find(p);
     if (!found.empty()) Logger::Get()->info("Found {0} in {1}", p, found);
     return found;
 }

@@ -9,6 +9,10 @@
 
 #include "VelmoraCore/settings/Options.h"
 
+namespace Velmora {
+class MapFinder;
+}
+
 namespace Velmora::Utils {
 
 /// Text from a model file as UTF-8: unchanged when it is that already, otherwise read as Latin-1.
@@ -29,11 +33,11 @@ std::set<boost::filesystem::path> ListDirectories(const boost::filesystem::path&
 /// Turns backslashes into slashes.
 void ConvertDirectorySeparators(boost::filesystem::path& p);
 
-/// Where the file `p` is: as it stands when it is absolute, below `base` when it is relative, or by its name in `base`,
-/// in any letter case as `MapFinder` matches it. Empty when it is nowhere. A relative `p` is not taken from the working
-/// folder, where a namesake of the file may lie. Throws `boost::filesystem::filesystem_error` when the file system
-/// cannot tell whether an absolute `p` exists.
-boost::filesystem::path ConsolidateFilePath(const boost::filesystem::path& base, const boost::filesystem::path& p);
+/// Where the file `p` is: as it stands when it is absolute, below the folder of `base` when it is relative, or by its
+/// name in that folder, in any letter case as `MapFinder` matches it. Empty when it is nowhere. A relative `p` is not
+/// taken from the working folder, where a namesake of the file may lie. Throws `boost::filesystem::filesystem_error`
+/// when the file system cannot tell whether an absolute `p` exists.
+boost::filesystem::path ConsolidateFilePath(MapFinder& base, const boost::filesystem::path& p);
 
 /// `p` as an exported file refers to it: whole, or as the options' prefix and its file name.
 boost::filesystem::path FormatPath(const Options& options, const boost::filesystem::path& p);

@@ -1,10 +1,12 @@
 #include "VelmoraCore/util/Vrmat.h"
 
+#include <array>
 #include <unordered_set>
 
 #include <boost/filesystem/operations.hpp>
 
 #include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/MapFinder.h"
 #include "VelmoraCore/util/Xml.h"
 #include "apputil/Logger.h"
 #include "apputil/StringUtil.h"
@@ -51,12 +53,17 @@ std::vector<XMLElement*> BitmapValues(XMLDocument& doc) {
     return values;
 }
 
-fs::path FindBitmap(const XMLElement& value, const fs::path& vrmatPath, const fs::path& folder) {
+/// Where a vrmat file's bitmaps are looked for: the model's folder, then the file's own. Each is read once for all.
+std::array<MapFinder, 2> BitmapFolders(const fs::path& vrmatPath, const fs::path& folder) {
+    return {MapFinder({folder}), MapFinder({vrmatPath.parent_path()})};
+}
+
+fs::path FindBitmap(const XMLElement& value, std::array<MapFinder, 2>& bases) {
     fs::path written = value.GetText() ? value.GetText() : "";
     ConvertDirectorySeparators(written);
 
     const std::vector<fs::path> spellings = PathSpellings(written);
-    for (const fs::path& base : {folder, vrmatPath.parent_path()}) {
+    for (MapFinder& base : bases) {
         for (const fs::path& spelling : spellings) {
             const fs::path found = ConsolidateFilePath(base, spelling);
             if (fs::is_regular_file(found)) return found;
@@ -121,7 +128,10 @@ void extractMapPathsFromVRMat(const fs::path& vrmatPath, const fs::path& folder,
     Logger::Get()->info("Extracting map paths from vrmat file {}...", vrmatPath);
     XMLDocument doc;
     if (!Load(doc, vrmatPath)) return;
-    for (const XMLElement* value : BitmapValues(doc)) paths.push_back(FindBitmap(*value, vrmatPath, folder));
+    const std::vector<XMLElement*> bitmaps = BitmapValues(doc);
+    if (bitmaps.empty()) return;
+    std::array<MapFinder, 2> bases = BitmapFolders(vrmatPath, folder);
+    for (const XMLElement* value : bitmaps) paths.push_back(FindBitmap(*value, bases));
 }
 
 std::string getVRMatContent(const fs::path& vrmatPath, const fs::path& folder, const Options& options,
@@ -131,9 +141,14 @@ std::string getVRMatContent(const fs::path& vrmatPath, const fs::path& folder, c
     if (!Load(doc, vrmatPath)) return {};
 
     const std::vector<XMLElement*> bitmaps = BitmapValues(doc);
-    for (XMLElement* value : bitmaps) {
-        const fs::path file = FindBitmap(*value, vrmatPath, folder);
-        if (options.copyMaps && !file.empty()) value->SetText(PathToUtf8(FormatPath(options, copyOf(file))).c_str());
+    if (!bitmaps.empty()) {
+        std::array<MapFinder, 2> bases = BitmapFolders(vrmatPath, folder);
+        for (XMLElement* value : bitmaps) {
+            const fs::path file = FindBitmap(*value, bases);
+            if (options.copyMaps && !file.empty()) {
+                value->SetText(PathToUtf8(FormatPath(options, copyOf(file))).c_str());
+            }
+        }
     }
     UnbindMaterials(doc);
 

@@ -1,4 +1,5 @@
 #include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/MapFinder.h"
 #include "VelmoraCore/util/UnicodeIOSystem.h"
 #include "tests/support/Support.h"
 
@@ -42,7 +43,8 @@ TEST(FilePaths, FindsAFileAsGivenThenBelowTheBaseThenByItsNameInAnyCaseButNotInT
         {"C:/Pines/PINE.png", base / "Pine.png"},
         {"tex/stone.png", ""},
     };
-    for (const auto& [given, found] : cases) EXPECT_EQ(Utils::ConsolidateFilePath(base.Path(), given), found);
+    MapFinder finder({base.Path()});
+    for (const auto& [given, found] : cases) EXPECT_EQ(Utils::ConsolidateFilePath(finder, given), found);
 }
 
 TEST(FilePaths, RelativeReferencesAreThePrefixAndTheFileName) {
