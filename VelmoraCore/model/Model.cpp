@@ -25,6 +25,25 @@ double LargestStretch(const aiMatrix4x4& m) {
     return std::sqrt(eigenvalue);
 }
 
+/// Calls `visit(meshIndex, world)` for each mesh that the tree places, with the transform that places it.
+template <typename Visit>
+void ForEachPlacement(const TreeNode& root, Visit visit) {
+    Traverse(
+        root,
+        [&](const TreeNode& node, const aiMatrix4x4& parent) {
+            const aiMatrix4x4 world = parent * node.transformation;
+            for (const TreeNode::MeshInstance& instance : node.meshes) visit(instance.meshIndex, world);
+            return world;
+        },
+        aiMatrix4x4());
+}
+
+void Enclose(std::optional<aiAABB>& box, const aiVector3D& p) {
+    if (!box) box.emplace(p, p);
+    box->mMin = {std::min(box->mMin.x, p.x), std::min(box->mMin.y, p.y), std::min(box->mMin.z, p.z)};
+    box->mMax = {std::max(box->mMax.x, p.x), std::max(box->mMax.y, p.y), std::max(box->mMax.z, p.z)};
+}
+
 }  // namespace
 
 Model::Model(Import& import, ErrorQueue& errors)
@@ -34,20 +53,12 @@ Model::~Model() = default;
 
 std::vector<Model::Placements> Model::MeshPlacements() const {
     std::vector<Placements> placements(GetMeshCount());
-    Traverse(
-        root,
-        [&](const TreeNode& node, const aiMatrix4x4& parent) {
-            const aiMatrix4x4 world = parent * node.transformation;
-            const double stretch = LargestStretch(world);
-            for (const TreeNode::MeshInstance& instance : node.meshes) {
-                if (instance.meshIndex >= placements.size()) continue;
-                Placements& placed = placements[instance.meshIndex];
-                ++placed.count;
-                placed.largestScale = std::max(placed.largestScale, stretch);
-            }
-            return world;
-        },
-        aiMatrix4x4());
+    ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world) {
+        if (meshIndex >= placements.size()) return;
+        Placements& placed = placements[meshIndex];
+        ++placed.count;
+        placed.largestScale = std::max(placed.largestScale, LargestStretch(world));
+    });
     return placements;
 }
 
@@ -57,32 +68,20 @@ double Model::PlacedSize() const {
     for (size_t i = 0; i < boxes.size(); ++i) {
         const aiMesh& mesh = *GetMesh(i);
         for (const aiVector3D& vertex : std::span(mesh.mVertices, mesh.mVertices ? mesh.mNumVertices : 0)) {
-            if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || !std::isfinite(vertex.z)) continue;
-            aiAABB& box = boxes[i] ? *boxes[i] : boxes[i].emplace(vertex, vertex);
-            box.mMin = {std::min(box.mMin.x, vertex.x), std::min(box.mMin.y, vertex.y), std::min(box.mMin.z, vertex.z)};
-            box.mMax = {std::max(box.mMax.x, vertex.x), std::max(box.mMax.y, vertex.y), std::max(box.mMax.z, vertex.z)};
+            if (std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.z))
+                Enclose(boxes[i], vertex);
         }
     }
     std::optional<aiAABB> placed;
-    Traverse(
-        root,
-        [&](const TreeNode& node, const aiMatrix4x4& parent) {
-            const aiMatrix4x4 world = parent * node.transformation;
-            for (const TreeNode::MeshInstance& instance : node.meshes) {
-                if (instance.meshIndex >= boxes.size() || !boxes[instance.meshIndex]) continue;
-                const aiAABB& box = *boxes[instance.meshIndex];
-                for (unsigned corner = 0; corner < 8; ++corner) {
-                    const aiVector3D local(corner & 1 ? box.mMax.x : box.mMin.x, corner & 2 ? box.mMax.y : box.mMin.y,
-                                           corner & 4 ? box.mMax.z : box.mMin.z);
-                    const aiVector3D p = world * local;
-                    aiAABB& all = placed ? *placed : placed.emplace(p, p);
-                    all.mMin = {std::min(all.mMin.x, p.x), std::min(all.mMin.y, p.y), std::min(all.mMin.z, p.z)};
-                    all.mMax = {std::max(all.mMax.x, p.x), std::max(all.mMax.y, p.y), std::max(all.mMax.z, p.z)};
-                }
-            }
-            return world;
-        },
-        aiMatrix4x4());
+    ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world) {
+        if (meshIndex >= boxes.size() || !boxes[meshIndex]) return;
+        const aiAABB& box = *boxes[meshIndex];
+        for (unsigned corner = 0; corner < 8; ++corner) {
+            const aiVector3D local(corner & 1 ? box.mMax.x : box.mMin.x, corner & 2 ? box.mMax.y : box.mMin.y,
+                                   corner & 4 ? box.mMax.z : box.mMin.z);
+            Enclose(placed, world * local);
+        }
+    });
     if (!placed) return 0;
     const aiVector3D size = placed->mMax - placed->mMin;
     const double diagonal = std::hypot(double{size.x}, double{size.y}, double{size.z});
