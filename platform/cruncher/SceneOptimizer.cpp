@@ -113,7 +113,7 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
     }
     // A change shows once it moves a surface by a share of the whole scene, wherever it is and whatever its size.
     double size = source.GetSize();
-    for (size_t i = 0; i < objects.size() && !(size > 0); ++i) {
+    for (size_t i = 0; i < objects.size() && source.GetSize() == 0; ++i) {
         size = std::max(size, objects[i]->Extent() * source.GetNodes()[i].GetPlacementScale());
     }
     for (size_t i = 0; i < objects.size(); ++i) {
