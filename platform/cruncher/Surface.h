@@ -33,7 +33,6 @@ public:
     Indices Triangles() const;
 
     size_t VertexCount() const { return vertices.size(); }
-    uint32_t PointOf(uint32_t vertex) const { return vertices[vertex].point; }
     const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[vertices[vertex].point]; }
     const math::float3& FacingOf(uint32_t vertex) const { return shading.facings[vertices[vertex].point]; }
 
