@@ -1,6 +1,7 @@
 #include "VelmoraCore/model/Model.h"
 
 #include "VelmoraCore/model/PolygonCruncherSimplifier.h"
+#include "platform/math/AABB.h"
 
 namespace Velmora {
 namespace {
@@ -38,12 +39,6 @@ void ForEachPlacement(const TreeNode& root, Visit visit) {
         aiMatrix4x4());
 }
 
-void Enclose(std::optional<aiAABB>& box, const aiVector3D& p) {
-    if (!box) box.emplace(p, p);
-    box->mMin = {std::min(box->mMin.x, p.x), std::min(box->mMin.y, p.y), std::min(box->mMin.z, p.z)};
-    box->mMax = {std::max(box->mMax.x, p.x), std::max(box->mMax.y, p.y), std::max(box->mMax.z, p.z)};
-}
-
 }  // namespace
 
 Model::Model(Import& import, ErrorQueue& errors)
@@ -64,27 +59,25 @@ std::vector<Model::Placements> Model::MeshPlacements() const {
 
 double Model::PlacedSize() const {
     // The corners of each mesh's own box, where the tree places them: a little larger than the box of the points.
-    std::vector<std::optional<aiAABB>> boxes(GetMeshCount());
+    std::vector<math::AABB> boxes(GetMeshCount());
     for (size_t i = 0; i < boxes.size(); ++i) {
         const aiMesh& mesh = *GetMesh(i);
         for (const aiVector3D& vertex : std::span(mesh.mVertices, mesh.mVertices ? mesh.mNumVertices : 0)) {
-            if (std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.z))
-                Enclose(boxes[i], vertex);
+            boxes[i].Enclose(math::float3::From(vertex));
         }
     }
-    std::optional<aiAABB> placed;
+    math::AABB placed;
     ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world) {
-        if (meshIndex >= boxes.size() || !boxes[meshIndex]) return;
-        const aiAABB& box = *boxes[meshIndex];
+        if (meshIndex >= boxes.size() || boxes[meshIndex].IsEmpty()) return;
+        const auto& [low, high] = boxes[meshIndex];
         for (unsigned corner = 0; corner < 8; ++corner) {
-            const aiVector3D local(corner & 1 ? box.mMax.x : box.mMin.x, corner & 2 ? box.mMax.y : box.mMin.y,
-                                   corner & 4 ? box.mMax.z : box.mMin.z);
-            Enclose(placed, world * local);
+            const aiVector3D local(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                   corner & 4 ? high.z : low.z);
+            placed.Enclose(math::float3::From(world * local));
         }
     });
-    if (!placed) return 0;
-    const aiVector3D size = placed->mMax - placed->mMin;
-    const double diagonal = std::hypot(double{size.x}, double{size.y}, double{size.z});
+    if (placed.IsEmpty()) return 0;
+    const double diagonal = math::double3::From(placed.Size()).Length();
     return std::isfinite(diagonal) ? diagonal : 0;
 }
 
