@@ -184,11 +184,11 @@ private:
     template <typename Visit>
     bool ForEachCell(Visit visit) const {
         for (uint32_t i = 0; i < triangles.size(); ++i) {
-            const auto& [a, b, c] = triangles[i];
+            const auto& [boxLow, boxHigh] = boxes[i];
             std::array<int, 3> from, to;
             for (int k = 0; k < 3; ++k) {
-                from[k] = CellOf(std::min({Axis(a, k), Axis(b, k), Axis(c, k)}), k);
-                to[k] = CellOf(std::max({Axis(a, k), Axis(b, k), Axis(c, k)}), k);
+                from[k] = CellOf(Axis(boxLow, k), k);
+                to[k] = CellOf(Axis(boxHigh, k), k);
             }
             const bool isSmall = from == to;
             for (int x = from[0]; x <= to[0]; ++x) {
@@ -269,10 +269,13 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
     if (samples.empty()) return std::nullopt;
     std::vector<std::array<double3, 3>> triangles = TrianglesOf(surface, indices);
     Measure measure;
+    const auto count = [&](double area, double distance) {
+        measure.largest = std::max(measure.largest, distance);
+        const double shown = std::min(distance, visible);
+        measure.total += area * shown * shown;
+    };
     if (triangles.empty()) {
-        measure.largest = size;
-        const double shown = std::min(size, visible);
-        for (const Sample& sample : samples) measure.total += sample.area * shown * shown;
+        for (const Sample& sample : samples) count(sample.area, size);
         return measure;
     }
 
@@ -284,22 +287,14 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
         const double area = Shape{a, b, c}.Area();
         all += area;
         if (i % stride != 0) continue;
-        const double distance = full->DistanceTo((a + b + c) / 3);
-        measure.largest = std::max(measure.largest, distance);
-        const double shown = std::min(distance, visible);
-        measure.total += area * shown * shown;
+        count(area, full->DistanceTo((a + b + c) / 3));
         sampled += area;
     }
     if (sampled > 0) measure.total *= all / sampled;
 
     const Grid coarse(std::move(triangles));
     if (coarse.IsSelective()) {
-        for (const auto& [point, area] : samples) {
-            const double distance = coarse.DistanceTo(point);
-            measure.largest = std::max(measure.largest, distance);
-            const double shown = std::min(distance, visible);
-            measure.total += area * shown * shown;
-        }
+        for (const auto& [point, area] : samples) count(area, coarse.DistanceTo(point));
     }
     if (!std::isfinite(measure.largest)) measure = {size, size * size * all};
     measure.largest = std::min(measure.largest, size);
