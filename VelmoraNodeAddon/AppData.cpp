@@ -4,6 +4,7 @@
 
 #include "VelmoraCore/util/Guid.h"
 #include "apputil/ConvertImage.h"
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 #include "apputil/Paths.h"
 
@@ -27,7 +28,7 @@ std::string CacheFileName(const fs::path& source, const std::string& extension) 
 void SetupAppData() {
     Logger::Get()->info("Preparing app data...");
     const fs::path folder = Paths::InAppDataDir(convertedTexturesFolder);
-    if (!fs::exists(folder)) fs::create_directories(folder);
+    BrennickUtil::CreateFolders(folder);
     Logger::Get()->info("App data prepared");
 }
 

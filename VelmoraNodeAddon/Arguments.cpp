@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "apputil/Files.h"
+
 namespace fs = boost::filesystem;
 
 namespace Velmora::Addon {
@@ -65,9 +67,13 @@ std::string Arguments::BufferText(int index) const {
     return decodeUnicodeString(info[index], info[index + 1]);
 }
 
+fs::path Arguments::Path(int index) const {
+    return BrennickUtil::PlainPath(BufferText(index));
+}
+
 fs::path decodeUnicodePath(JsValue pair) {
     const JsValue buffer = ElementOf(pair, 0);
-    return decodeUnicodeString(buffer, ElementOf(pair, 1));
+    return BrennickUtil::PlainPath(decodeUnicodeString(buffer, ElementOf(pair, 1)));
 }
 
 std::vector<fs::path> decodeUnicodePaths(JsArray pairs) {

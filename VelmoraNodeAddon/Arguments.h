@@ -40,13 +40,17 @@ public:
     /// The text that a buffer at `index` and the byte count after it give.
     std::string BufferText(int index) const;
 
+    /// That text as a path, without the detours of "." and "..".
+    boost::filesystem::path Path(int index) const;
+
 private:
     JsValue Require(int index, bool (v8::Value::*isOfType)() const) const;
 
     const Nan::FunctionCallbackInfo<v8::Value>& info;
 };
 
-// A path as [buffer, byte count], and an array of those. Both throw `InvalidArguments`.
+// A path as [buffer, byte count], without the detours of "." and "..", and an array of those. Both throw
+// `InvalidArguments`.
 boost::filesystem::path decodeUnicodePath(JsValue pair);
 std::vector<boost::filesystem::path> decodeUnicodePaths(JsArray pairs);
 

@@ -26,6 +26,36 @@ std::string LastPathElement(std::string_view path) {
     return name == "." || name == ".." ? std::string() : std::string(name);
 }
 
+fs::path PlainPath(const fs::path& path) {
+    fs::path plain;
+    for (const fs::path& step : path) {
+        if (step == ".") continue;
+        if (step != ".." || plain.empty() || plain.filename() == "..") {
+            plain /= step;
+            continue;
+        }
+        if (plain == plain.root_path()) continue;
+
+        boost::system::error_code error;
+        if (fs::is_symlink(plain, error)) {
+            fs::path target = fs::canonical(plain, error);
+            // A link that leads nowhere is the file system's to refuse.
+            if (error) {
+                plain /= step;
+                continue;
+            }
+            plain = std::move(target);
+        }
+        plain = plain.parent_path();
+    }
+    return plain.empty() && !path.empty() ? "." : plain;
+}
+
+void CreateFolders(const fs::path& folder) {
+    // Boost strips a last "." or ".." before it creates, and fails for a path of nothing else, which always exists.
+    if (!folder.empty() && !fs::is_directory(folder)) fs::create_directories(folder);
+}
+
 TemporaryFolder::TemporaryFolder() {
     std::string name = fs::absolute(fs::temp_directory_path() / "velmora-XXXXXX").string();
     if (!mkdtemp(name.data())) {

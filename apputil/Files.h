@@ -14,6 +14,16 @@ std::string ReadFile(const boost::filesystem::path& path);
 /// folder stays in that folder. Empty when it names no file, as with "maps/" or "..".
 std::string LastPathElement(std::string_view path);
 
+/// The path that the file system reads in `path`, without "." steps and without the ".." steps that it takes back:
+/// each one with the step before it, unless that step is a symbolic link, which is followed first. Paths that come
+/// from outside pass through here once, so that "./a.skp" and "out/../a.skp" are "a.skp" to everything after.
+/// "." for a path that comes to nothing, and empty only for an empty one.
+boost::filesystem::path PlainPath(const boost::filesystem::path& path);
+
+/// Creates `folder` with every missing parent. Unlike Boost's own, takes a path that ends in "." or "..".
+/// Throws `boost::filesystem::filesystem_error`.
+void CreateFolders(const boost::filesystem::path& folder);
+
 /// A new folder under the system's temporary folder that only this user can enter. It goes, with all that is in it,
 /// when this object does.
 class TemporaryFolder {

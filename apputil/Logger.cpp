@@ -7,6 +7,8 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 
+#include "apputil/Files.h"
+
 namespace BrennickUtil {
 namespace {
 
@@ -32,7 +34,7 @@ void Logger::Initialize(const boost::filesystem::path& logFile, bool verbose, bo
         return;
     }
     if (logFile.empty()) throw std::runtime_error("invalid path to the log file \"\"\n");
-    if (logFile.has_parent_path()) boost::filesystem::create_directories(logFile.parent_path());
+    CreateFolders(logFile.parent_path());
 
     auto logger = std::make_unique<spdlog::logger>("logger", OpenFileSink(logFile));
     if (console) logger->sinks().push_back(std::make_shared<spdlog::sinks::ansicolor_stdout_sink_mt>());

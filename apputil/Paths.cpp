@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 
 namespace fs = boost::filesystem;
@@ -56,7 +57,7 @@ fs::path Paths::InAppDataDir(const fs::path& p) {
             Logger::Get()->error("Cannot get AppData dir, the Paths module is not initialized");
             throw std::runtime_error("the Paths module is not initialized");
         }
-        _cachedAppDataDir = fs::absolute(UserDataDir()) / _appName;
+        _cachedAppDataDir = PlainPath(fs::absolute(UserDataDir()) / _appName);
     }
     return _cachedAppDataDir / p;
 }

@@ -41,7 +41,7 @@ std::vector<fs::path> Material::ListMapFiles(const fs::path& sourceFolder) const
 
 void Material::SaveMaps(const fs::path& sourceFolder, const fs::path& destination) const {
     Logger::Get()->info("Copying the maps of material #{}...", guid.str());
-    if (!destination.empty()) fs::create_directories(destination);
+    BrennickUtil::CreateFolders(destination);
 
     for (const fs::path& map : ListMapFiles(sourceFolder)) {
         const fs::path target = destination / GetCopyName(map);

@@ -30,13 +30,13 @@ JsValue SetOptions(const Arguments& arguments) {
 
 JsValue LoadPreset(const Arguments& arguments) {
     Session& session = IdleSession();
-    if (!session.LoadPreset(arguments.BufferText(0))) return ApiResult::Init(false, session).Get();
+    if (!session.LoadPreset(arguments.Path(0))) return ApiResult::Init(false, session).Get();
     return AnswerWithModifiers(session);
 }
 
 JsValue SavePreset(const Arguments& arguments) {
     RefuseWhileBusy();
-    const std::string path = arguments.BufferText(1);
+    const boost::filesystem::path path = arguments.Path(1);
     const Modifiers modifiers = ModifiersFromJSObject(arguments.Object(0));
     Session& session = IdleSession();
     session.SetModifiers(modifiers);

@@ -37,7 +37,7 @@ JsValue ConvertImage(const Arguments& arguments) {
     // A separator would lead out of the cache folder.
     if (extension.find_first_of("/\\") != std::string::npos) throw InvalidArguments();
     return ImporterWorker::Start(
-        std::make_unique<ConvertImageWorker>(arguments.BufferText(0), extension, arguments.Function(4)));
+        std::make_unique<ConvertImageWorker>(arguments.Path(0), extension, arguments.Function(4)));
 }
 
 }  // namespace Velmora::Addon

@@ -40,7 +40,7 @@ private:
 JsValue ExportToSkp(const Arguments& arguments) {
     RefuseWhileBusy();
     try {
-        return ImporterWorker::Start(std::make_unique<ExportToSkpWorker>(arguments.BufferText(0), arguments.Boolean(2),
+        return ImporterWorker::Start(std::make_unique<ExportToSkpWorker>(arguments.Path(0), arguments.Boolean(2),
                                                                          arguments.Boolean(3), arguments.Function(4)));
     } catch (const InvalidArguments&) {
         // Hosts expect this one call to throw.

@@ -72,7 +72,7 @@ private:
 
 JsValue LoadModel(const Arguments& arguments) {
     RefuseWhileBusy();
-    return ImporterWorker::Start(std::make_unique<LoadModelWorker>(arguments.BufferText(0), arguments.Function(2)));
+    return ImporterWorker::Start(std::make_unique<LoadModelWorker>(arguments.Path(0), arguments.Function(2)));
 }
 
 }  // namespace Velmora::Addon

@@ -85,3 +85,29 @@ test('the example converts from any folder and says in words what failed', async
   assert.equal(failed.status, 1);
   assert.match(failed.stderr, /^error: no such file\n/);
 });
+
+test('the example takes paths with "." and ".." as their plain forms, from a temporary folder', async () => {
+  const work = path.join(folder, 'work');
+  fs.mkdirSync(path.join(work, 'model'), { recursive: true });
+  for (const name of ['table.obj', 'table.mtl', 'oak.png']) {
+    fs.copyFileSync(path.join(path.dirname(table), name), path.join(work, 'model', name));
+  }
+  const convert = (input, output) =>
+    spawnSync(process.execPath, [path.join(root, 'examples/convert.js'), input, output], { cwd: work, encoding: 'utf8' });
+
+  const cases = [
+    ['./model/table.obj', './here.skp', path.join(work, 'here.skp')],
+    ['model/table.obj', '../up.skp', path.join(folder, 'up.skp')],
+    ['model/./../model/table.obj', 'out/./x.skp', path.join(work, 'out/x.skp')],
+    ['../work/model/table.obj', 'gone/../plain.skp', path.join(work, 'plain.skp')],
+  ];
+  for (const [input, output, written] of cases) {
+    const done = convert(input, output);
+    assert.deepEqual([done.status, done.stderr], [0, ''], output);
+    assert.deepEqual(await measure(written), [24, 24, 20], output);
+    const stem = path.basename(written, '.skp');
+    assert.ok((await materialNames(written)).includes(`${stem}_Oak`), output);
+    assert.ok(fs.existsSync(path.join(path.dirname(written), 'oak.png')), output);
+  }
+  assert.ok(!fs.existsSync(path.join(work, 'gone')));
+});

@@ -50,6 +50,47 @@ TEST(Files, TheLastPathElementNeverLeavesAFolder) {
     for (const auto& [path, name] : cases) EXPECT_EQ(LastPathElement(path), name) << path;
 }
 
+TEST(Files, APlainPathNamesWhatTheFileSystemWould) {
+    const TemporaryFolder root;
+    fs::create_directories(root / "a/b");
+    fs::create_directory_symlink(root / "a/b", root / "link");
+    fs::create_symlink(root / "nowhere", root / "broken");
+    const WorkingFolder working(root.Path());
+
+    const std::pair<fs::path, fs::path> cases[] = {
+        {"./table.skp", "table.skp"},
+        {"../table.skp", "../table.skp"},
+        {"../../x/../table.skp", "../../table.skp"},
+        {"out/./x.skp", "out/x.skp"},
+        {"a/../b.skp", "b.skp"},
+        {"missing/../b.skp", "b.skp"},
+        {"a/b/", "a/b"},
+        {".", "."},
+        {"./..", ".."},
+        {"a/..", "."},
+        {"", ""},
+        {"/..", "/"},
+        {root / "a/./b/../../c", root / "c"},
+        {"link/../x.skp", root / "a/x.skp"},
+        {"link/./..", root / "a"},
+        {"broken/../x.skp", "broken/../x.skp"},
+    };
+    for (const auto& [path, plain] : cases) EXPECT_EQ(PlainPath(path), plain) << path;
+}
+
+TEST(Files, FoldersAreCreatedByAnyPathThatNamesThem) {
+    const TemporaryFolder root;
+    const WorkingFolder working(root.Path());
+    for (const char* folder : {"", ".", "..", "./.", "../..", "new/.", "new/deeper/..", "other/./deep"}) {
+        EXPECT_NO_THROW(CreateFolders(folder)) << folder;
+    }
+    EXPECT_THAT(ListFolder(root.Path()), ElementsAre("new", "other"));
+    EXPECT_TRUE(fs::is_directory(root / "new/deeper") && fs::is_directory(root / "other/deep"));
+
+    WriteFile(root / "file", "");
+    EXPECT_THROW(CreateFolders("file/."), fs::filesystem_error);
+}
+
 TEST(Files, ATemporaryFolderIsPrivateAndGoesWithItsLastOwner) {
     auto first = std::make_unique<TemporaryFolder>();
     const fs::path file = WriteFile(*first / "deep/file", "x");
