@@ -48,11 +48,13 @@ public:
         if (std::string& owner = OwnerOf(name, source); owner != source.identity) owner.clear();
     }
 
-    /// Fails when the name is promised to another map, or another map lies there.
+    /// Fails when the name is promised to another map, or another file lies there: a map, or one of the user's that
+    /// does not hold the same bytes. One that does is the copy that an earlier export made, or as good as it.
     bool Take(const fs::path& name, const Source& source) {
         const std::string resident = Identity(folder / name);
-        if (resident != source.identity && identities.contains(resident)) return false;
-        return OwnerOf(name, source) == source.identity || resident == source.identity;
+        const bool owned = OwnerOf(name, source) == source.identity;
+        if (resident == source.identity) return true;
+        return owned && !identities.contains(resident) && !HoldsOtherFile(name, source);
     }
 
     fs::path TakeNumbered(const fs::path& name, const Source& source) {
@@ -62,7 +64,7 @@ public:
         int& number = lastNumbers.try_emplace(name.string(), 1).first->second;
         do {
             numbered = fmt::format("{}_{}{}", name.stem().string(), ++number, name.extension().string());
-        } while (HoldsOtherFile(numbered, source) || !Take(numbered, source));
+        } while (!Take(numbered, source));
         return numbered;
     }
 
@@ -72,10 +74,10 @@ private:
         return owners.try_emplace(BrennickUtil::ToLowerCase(name.string()), source.identity).first->second;
     }
 
-    /// A name of our own making may only replace the copy that an earlier export left.
     bool HoldsOtherFile(const fs::path& name, const Source& source) const {
         boost::system::error_code ignored;
-        return fs::exists(folder / name, ignored) && !SameBytes(folder / name, source.path);
+        // A link is the user's too, even one that leads nowhere.
+        return fs::exists(fs::symlink_status(folder / name, ignored)) && !SameBytes(folder / name, source.path);
     }
 
     fs::path folder;

@@ -17,6 +17,8 @@ namespace {
 
 void CopyMap(const fs::path& map, const fs::path& target) {
     if (fs::exists(target) && fs::equivalent(map, target)) return;
+    // The plan leaves a name that is taken only to a file of the same bytes, which stays as it is.
+    if (boost::system::error_code ignored; fs::exists(fs::symlink_status(target, ignored))) return;
     Logger::Get()->info("Copying map {0} to {1}", map, target);
     BrennickUtil::WriteFileAtomically(target, BrennickUtil::ReadFile(map));
 }
@@ -40,6 +42,11 @@ std::vector<fs::path> Material::ListMapFiles(const fs::path& sourceFolder) const
 }
 
 void Material::SaveMaps(const fs::path& sourceFolder, const fs::path& destination) const {
+    if (!mapCopies) {
+        Material planned = *this;
+        planned.mapCopies = std::make_shared<MapCopies>(std::vector{*this}, sourceFolder, destination);
+        return planned.SaveMaps(sourceFolder, destination);
+    }
     Logger::Get()->info("Copying the maps of material #{}...", guid.str());
     BrennickUtil::CreateFolders(destination);
 
@@ -47,7 +54,7 @@ void Material::SaveMaps(const fs::path& sourceFolder, const fs::path& destinatio
         const fs::path target = destination / GetCopyName(map);
         if (!fs::is_regular_file(map)) {
             Logger::Get()->error("Cannot find map {}", map);
-        } else if (!mapCopies || mapCopies->Claim(target)) {
+        } else if (mapCopies->Claim(target)) {
             CopyMap(map, target);
         }
     }

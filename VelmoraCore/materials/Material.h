@@ -76,7 +76,8 @@ struct Material {
     /// The maps in the order of their slots, then the bitmaps of the ".vrmat" file. They need not exist.
     std::vector<boost::filesystem::path> ListMapFiles(const boost::filesystem::path& sourceFolder) const;
 
-    /// Copies those files into `destination`, which is created when missing.
+    /// Copies those files into `destination`, which is created when missing, under the names that the plan of
+    /// `PlanMapCopies` gives them, or that a plan of this material alone would.
     /// A map that is not there is only logged; a failed copy throws `boost::filesystem::filesystem_error`.
     void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
 

@@ -60,6 +60,27 @@ TEST_F(MapCopiesTest, NoCopyHarmsAMapOrAStrangerInTheOutputFolder) {
     EXPECT_EQ(ReadFile(out / "oak.png"), "out/oak.png");
 }
 
+TEST_F(MapCopiesTest, AFileOfTheUsersIsNeverReplacedAndASecondExportMakesNoSecondSet) {
+    WriteFile(out / "wood.png", "mine");
+    WriteFile(out / "s.png", "mine");
+    const fs::path same = WriteFile(out / "same.png", "a/same.png");
+    fs::last_write_time(same, 1);
+    fs::create_symlink(root / "nowhere", out / "link.png");
+    fs::create_directory(out / "folder.png");
+
+    const std::vector<fs::path> maps = {File("a/wood.png"), File("sub/s.png"), File("a/same.png"), File("a/link.png"),
+                                        File("a/folder.png")};
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_THAT(Export(maps), ElementsAre("wood_2.png", "s_2.png", "same.png", "link_2.png", "folder_2.png"));
+        EXPECT_THAT(ListFolder(out), ElementsAre("folder.png", "folder_2.png", "link.png", "link_2.png", "s.png",
+                                                 "s_2.png", "same.png", "wood.png", "wood_2.png"));
+    }
+    EXPECT_EQ(ReadFile(out / "wood.png"), "mine");
+    EXPECT_EQ(ReadFile(out / "s.png"), "mine");
+    EXPECT_EQ(fs::last_write_time(same), 1);
+    EXPECT_TRUE(fs::is_symlink(out / "link.png"));
+}
+
 TEST_F(MapCopiesTest, ASharedMapIsCopiedOnceEvenWithANestedExport) {
     const fs::path wood = File("wood.png");
     const auto materials = PlanMapCopies(WithMaps({wood, wood}), {}, root.Path(), out);
@@ -138,8 +159,8 @@ TEST_F(MapCopiesTest, AMissingMapIsOnlyLoggedButAFailedCopyThrowsAndHarmsNothing
     const LogCapture log;
     material.SaveMaps(root.Path(), out);
     EXPECT_THAT(log.Text(), HasSubstr("Cannot find map " + (root / "gone.png").string()));
-    EXPECT_THAT(ListFolder(out), ElementsAre("wood.png"));
-    EXPECT_EQ(ReadFile(out / "wood.png"), "wood.png");
+    EXPECT_THAT(ListFolder(out), ElementsAre("wood.png", "wood_2.png"));
+    EXPECT_EQ(ReadFile(out / "wood_2.png"), "wood.png");
 }
 
 }  // namespace
