@@ -5,15 +5,16 @@ const velmora = require('..');
 
 const pair = (file) => [Buffer.from(file), Buffer.byteLength(file)];
 
-/** The seconds from an asynchronous call until its callback. */
-function time(call, ...args) {
+/** The seconds from an asynchronous call until its callback, and what it called back with. */
+function call(name, ...args) {
   const start = performance.now();
   return new Promise((resolve, reject) => {
-    const check = (result) => result.success || reject(new Error(`${call} failed: ${JSON.stringify(result.errors)}`));
-    check(velmora[call](...args, (result) => check(result) && resolve((performance.now() - start) / 1000)));
+    const check = (result) => result.success || reject(new Error(`${name} failed: ${JSON.stringify(result.errors)}`));
+    check(velmora[name](...args, (result) => check(result) && resolve([(performance.now() - start) / 1000, result])));
   });
 }
 
+const time = async (...args) => (await call(...args))[0];
 const load = (input) => time('LoadModel', ...pair(input));
 const convert = (input, output) => time('BatchExport', [pair(input)], [pair(output)], null, {}, null, false, false);
 const simplify = (level) => time('SimplifyModel', level, false, false);
@@ -22,10 +23,16 @@ const jobs = {
   convert: async (input, output) => ({ convert: await convert(input, output) }),
   load: async (input) => ({ load: await load(input) }),
 
+  /** The warm-up, each level, and the triangles that each level keeps, which meshoptimizer is given in turn. */
   async simplify(input) {
     await load(input);
-    const warmUp = await simplify(1);
-    return { warmUp, 0.5: await simplify(0.5), 0.9: await simplify(0.9), 0.99: await simplify(0.99) };
+    const figures = { warmUp: await simplify(1) };
+    for (const level of [0.5, 0.9, 0.99]) {
+      const [seconds, { meshes }] = await call('SimplifyModel', level, false, false);
+      figures[level] = seconds;
+      figures[`triangles at ${level}`] = meshes.reduce((sum, mesh) => sum + mesh.indices.length / 12, 0);
+    }
+    return figures;
   },
 
   /** All that a user does with a model: look at it, simplify it, export it, and open the result. */

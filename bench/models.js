@@ -29,21 +29,28 @@ function* textured(folder, names) {
   for (const name of names) yield `newmtl ${name}\nKd 1 1 1\nmap_Kd texture.png`;
 }
 
-function* torusLines(triangles) {
+const torusSide = (triangles) => Math.round(Math.sqrt(triangles / 2));
+
+/** What a torus of about that many triangles has. */
+const torusTriangles = (triangles) => 2 * torusSide(triangles) ** 2;
+
+/** Its vertices are numbered from `first`, and it is scaled by `scale` and then moved by `offset`. */
+function* torusLines(triangles, { first = 1, scale = 1, offset = [0, 0, 0] } = {}) {
   const { cos, sin, PI } = Math;
-  const n = Math.round(Math.sqrt(triangles / 2));
+  const n = torusSide(triangles);
   for (let i = 0; i <= n; i++) {
     for (let j = 0; j <= n; j++) {
       const [a, b] = [(2 * PI * (i % n)) / n, (2 * PI * (j % n)) / n];
       const r = 30 + 2 * sin(9 * a) * sin(7 * b);
       const d = [cos(b) * cos(a), cos(b) * sin(a), sin(b)];
-      yield `v ${fixed(5, 100 * cos(a) + r * d[0], 100 * sin(a) + r * d[1], r * d[2])}`;
+      const point = [100 * cos(a) + r * d[0], 100 * sin(a) + r * d[1], r * d[2]];
+      yield `v ${fixed(5, ...point.map((x, axis) => scale * x + offset[axis]))}`;
       yield `vn ${fixed(4, ...d)}\nvt ${fixed(5, i / n, j / n)}`;
     }
   }
   const face = (...corners) => `f ${corners.map((k) => `${k}/${k}/${k}`).join(' ')}`;
   for (let i = 0; i < n; i++) {
-    for (let p = i * (n + 1) + 1; p <= i * (n + 1) + n; p++) {
+    for (let p = i * (n + 1) + first; p < i * (n + 1) + n + first; p++) {
       yield `${face(p, p + n + 1, p + n + 2)}\n${face(p, p + n + 2, p + 1)}`;
     }
   }
@@ -59,6 +66,31 @@ function texturedTorus(folder, triangles) {
     yield* torusLines(triangles);
   })());
 }
+
+/** `count` tori on a grid, each a mesh of its own, of sizes that differ so that some give up more than others. */
+const tori = (folder, count, triangles) => write(folder, `tori-${count}-${triangles}.obj`, (function* () {
+  const vertices = (torusSide(triangles) + 1) ** 2;
+  for (let i = 0; i < count; i++) {
+    yield `o torus${i}`;
+    const offset = [300 * (i % 6), 300 * Math.floor(i / 6), 0];
+    yield* torusLines(triangles, { first: 1 + i * vertices, scale: 0.5 + (i % 7) / 12, offset });
+  }
+})());
+
+// A box's corner k lies at the ends of the axes whose bits k has; two triangles a side, facing out.
+const boxFaces = [[0, 2, 3, 1], [4, 5, 7, 6], [0, 1, 5, 4], [2, 6, 7, 3], [0, 4, 6, 2], [1, 3, 7, 5]]
+  .map(([a, b, c, d]) => `f ${a - 8} ${b - 8} ${c - 8}\nf ${a - 8} ${c - 8} ${d - 8}`).join('\n');
+
+/** `count` boxes on a grid, each a mesh of its own, from 1 to 100 units wide. */
+const boxes = (folder, count) => write(folder, `boxes-${count}.obj`, (function* () {
+  for (let i = 0; i < count; i++) {
+    const size = [1 + ((i * 37) % 100), 1 + ((i * 61) % 100), 1 + ((i * 83) % 100)];
+    const at = [120 * (i % 200), 120 * Math.floor(i / 200), 0];
+    yield `o box${i}`;
+    for (let k = 0; k < 8; k++) yield `v ${fixed(1, ...at.map((x, axis) => x + ((k >> axis) & 1) * size[axis]))}`;
+    yield boxFaces;
+  }
+})());
 
 /** One textured quad for each material. */
 function materials(folder, count) {
@@ -108,4 +140,4 @@ const cone = (folder, faces) => write(folder, `cone-${faces}.obj`, [
   ...Array.from({ length: faces }, (_, i) => `f ${i + 1}//1 ${((i + 1) % faces) + 1}//1 ${faces + 1}//1`),
 ]);
 
-module.exports = { torus, texturedTorus, materials, pyramids, star, cone };
+module.exports = { torus, torusTriangles, tori, boxes, texturedTorus, materials, pyramids, star, cone };

@@ -14,7 +14,8 @@ process.on('exit', () => fs.rmSync(folder, { recursive: true }));
 process.on('SIGINT', () => process.exit(130));
 
 const output = path.join(folder, 'output.skp');
-const floorProgram = path.join(__dirname, '..', 'build', 'release', 'bench_floor');
+const [floorProgram, referenceProgram] = ['bench_floor', 'bench_reference'].map((name) =>
+  path.join(__dirname, '..', 'build', 'release', name));
 
 /** The figures that a process prints, and its time from start to end as `process`. */
 function run(program, ...args) {
@@ -61,8 +62,38 @@ function heavyModel() {
   row('the same with a textured material', ...time(convertTextured.process, 2.5), ...memory(convertTextured, 2));
   row('`LoadModel` of the OBJ', ...time(load.load, 1.3), '', '');
   row('`LoadModel` of the .skp', ...time(loadSkp.load, 1.5), '', '');
-  for (const level of [0.5, 0.9, 0.99]) row(`\`SimplifyModel\` at ${level}`, ...time(simplify[level], 0.35), '', '');
-  row('the warm-up before it, in the background', seconds(simplify.warmUp), '', '', '');
+  for (const level of [0.5, 0.9, 0.99]) row(`\`SimplifyModel\` at ${level}`, ...time(simplify[level], 0.1), '', '');
+  row('the warm-up before it, in the background', ...time(simplify.warmUp, 0.85), '', '');
+}
+
+/** Scenes of many objects, beside meshoptimizer alone asked for the triangles that each level keeps. */
+function scenes() {
+  const levels = [0.5, 0.9];
+  const triangles = models.torusTriangles(60_000);
+  const series = [
+    ['20,000 boxes', 20_000 * 12, models.boxes(folder, 20_000)],
+    [`30 tori of ${triangles.toLocaleString('en')} triangles`, 30 * triangles, models.tori(folder, 30, triangles)],
+  ];
+
+  const headings = (first) => levels.map((level, i) => `${i ? '' : first}at ${level}`);
+  row('many objects, simplified as one scene', 'triangles', 'warm-up', ...headings('`SimplifyModel` '),
+    ...headings('M: meshoptimizer '));
+  row(...Array(3 + 2 * levels.length).fill('---'));
+  for (const [what, count, input] of series) {
+    let kept; // By the round's own simplification, just before meshoptimizer is given the same counts.
+    const [ours, theirs] = measure([
+      () => (kept = job('simplify', input)),
+      () => {
+        const counts = levels.map((level) => kept[`triangles at ${level}`]);
+        const { seconds: times } = run(referenceProgram, input, ...counts);
+        return Object.fromEntries(levels.map((level, i) => [level, times[i]]));
+      },
+    ]);
+    const m = theirs[levels[0]];
+    const time = (value) => `${seconds(value)}, ${(value / m).toFixed(value < m ? 2 : 1)} M`;
+    row(what, count.toLocaleString('en'), time(ours.warmUp), ...levels.map((level) => time(ours[level])),
+      seconds(m), ...levels.slice(1).map((level) => time(theirs[level])));
+  }
 }
 
 function growth() {
@@ -86,5 +117,7 @@ function growth() {
 
 console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${os.cpus()[0].model}\n`);
 heavyModel();
+console.log();
+scenes();
 console.log();
 growth();
