@@ -38,7 +38,8 @@ export type ErrorCode =
   | 54
   /** A material cannot be converted; a default one takes its place. */
   | 55
-  /** Warning: the texture given as details was not found. */
+  /** Warning: the texture given as details was not found when loading, or cannot be read when exporting (empty, a
+   *  folder, damaged or no image at all). */
   | 57
   /** Warning: the textures embedded in an FBX file cannot be extracted. */
   | 58

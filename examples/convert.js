@@ -10,7 +10,7 @@ const MESSAGES = {
   10: 'cannot load the options', 11: 'cannot open the options', 12: 'cannot read the options',
   50: 'cannot load the model', 51: 'unsupported file type', 52: 'no such file', 53: 'cannot read the model',
   54: 'unsupported SketchUp version', 55: 'cannot convert a material',
-  57: 'texture not found', 58: 'cannot extract the embedded textures', 59: 'cannot extract a texture',
+  57: 'texture not found or unreadable', 58: 'cannot extract the embedded textures', 59: 'cannot extract a texture',
   60: 'cannot simplify the model', 62: 'cannot simplify the model',
   70: 'cannot export the model', 72: 'cannot export the materials',
   74: 'cannot write the Enscape proxy', 75: 'cannot write the Thea proxy', 76: 'cannot write the V-Ray proxy',

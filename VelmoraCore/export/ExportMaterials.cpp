@@ -1,8 +1,12 @@
 #include "VelmoraCore/export/ExportMaterials.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include "VelmoraCore/skp/Checked.h"
+#include "VelmoraCore/util/FilePaths.h"
 #include "apputil/Logger.h"
 
+namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
 
 namespace Velmora {
@@ -13,8 +17,10 @@ using SkpUtil::Check;
 void Write(const Material& material, SUMaterialRef target, const char* suffix, const ExportRequest& request) {
     const Modifiers& modifiers = request.modifiers;
     const std::string prefix = request.options.prefixMaterials ? request.Stem() + "_" : "";
-    material.toSU(target, prefix + material.name + suffix, request.Folder(), *modifiers.materialVray,
-                  *modifiers.materialThea, *modifiers.materialEnscape, request.options);
+    const auto unreadable =
+        material.toSU(target, prefix + material.name + suffix, request.Folder(), *modifiers.materialVray,
+                      *modifiers.materialThea, *modifiers.materialEnscape, request.options);
+    for (const fs::path& map : unreadable) request.mapWarnings.Unreadable(map);
 }
 
 bool AddBaseMaterial(SUModelRef model, const Material& material, const ExportRequest& request) {
@@ -25,7 +31,18 @@ bool AddBaseMaterial(SUModelRef model, const Material& material, const ExportReq
     return Check(SUModelAddMaterials(model, 1, base.Out()), "cannot add base material to model");
 }
 
+bool IsUsable(const fs::path& map) {
+    boost::system::error_code error;
+    return fs::is_regular_file(map, error) && fs::file_size(map, error) > 0;
+}
+
 }  // namespace
+
+void MapWarnings::Unreadable(const fs::path& map) {
+    if (boost::system::error_code ignored; !fs::exists(map, ignored) || !warned.insert(map).second) return;
+    Logger::Get()->warn("Map {} cannot be read", map);
+    errors.PushWarning({ErrorCode::MapFileNotFound, Utils::PathToUtf8(map)});
+}
 
 bool PlaceholderIsGeometry(const Modifiers& modifiers) {
     return modifiers.proxyPlaceholder == ProxyPlaceholder::FullGeometry ||
@@ -46,6 +63,14 @@ bool ConvertMaterials(SUModelRef model, std::span<const SUMaterialRef> targets, 
         Write(materials[i], targets[i], "", request);
     }
     return true;
+}
+
+void WarnOfUnusableMaps(const ExportRequest& request) {
+    for (const Material& material : request.materials) {
+        for (const fs::path& map : material.ListMapFiles(request.sourceFolder)) {
+            if (!IsUsable(map)) request.mapWarnings.Unreadable(map);
+        }
+    }
 }
 
 void copyMaps(const ExportRequest& request) {

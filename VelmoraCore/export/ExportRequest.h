@@ -12,6 +12,8 @@
 
 namespace Velmora {
 
+class MapWarnings;
+
 /// The path of an output with `ending` in place of its extension.
 inline boost::filesystem::path CompanionOf(const boost::filesystem::path& outputPath, const char* ending) {
     return outputPath.parent_path() / (outputPath.stem().string() + ending);
@@ -21,6 +23,7 @@ inline boost::filesystem::path CompanionOf(const boost::filesystem::path& output
 struct ExportRequest {
     const std::vector<Material>& materials;
     const Options& options;
+    MapWarnings& mapWarnings;
     Modifiers modifiers;
     boost::filesystem::path sourceFolder;
     boost::filesystem::path outputPath;

@@ -101,6 +101,7 @@ bool ClearModel(SUModelRef model, SUEntitiesRef root) {
 SUEntitiesRef Furnish(SUModelRef model, const ProxySource& source, const ExportRequest& request, ErrorQueue& errors) {
     TagModel(model, request.Stem());
     DisableProfileEdges(model);
+    WarnOfUnusableMaps(request);
     copyMaps(request);
 
     SUEntitiesRef root;
@@ -174,7 +175,8 @@ bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiSce
                                const Modifiers& modifiers, const fs::path& sourceFolder, const fs::path& outputPath,
                                bool theaModPath) {
     const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
-    const ExportRequest request{planned, options, modifiers, sourceFolder, outputPath, theaModPath};
+    MapWarnings mapWarnings(errors);
+    const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
 
     OwnedModel placeholder;
     if (UsesPlaceholderFile(modifiers)) {
@@ -190,7 +192,8 @@ bool SkpExporter::ExportSkp(const SUModelRef& model, const SUModelRef& proxyMode
                             const Options& options, const Modifiers& modifiers, const fs::path& sourceFolder,
                             const fs::path& outputPath, bool theaModPath) {
     const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
-    const ExportRequest request{planned, options, modifiers, sourceFolder, outputPath, theaModPath};
+    MapWarnings mapWarnings(errors);
+    const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
 
     OwnedModel placeholder;
     if (UsesPlaceholderFile(modifiers)) {

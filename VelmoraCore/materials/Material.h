@@ -82,10 +82,11 @@ struct Material {
     void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
 
     /// Gives `material` the name `suName`, this material's look and opacity, and the data of the chosen render engines.
-    /// A map that SketchUp would show but cannot read is passed over, so the look may come down to the colour.
-    /// `folder` is that of the output file. SketchUp failures are logged and passed over, so the answer is always true.
-    bool toSU(SUMaterialRef material, const std::string& suName, const boost::filesystem::path& folder, bool vray,
-              bool thea, bool enscape, const Options& options) const;
+    /// A map that SketchUp would show but cannot read is passed over, so the look may come down to the colour; the
+    /// answer lists those maps. `folder` is that of the output file. SketchUp failures are logged and passed over.
+    std::vector<boost::filesystem::path> toSU(SUMaterialRef material, const std::string& suName,
+                                              const boost::filesystem::path& folder, bool vray, bool thea, bool enscape,
+                                              const Options& options) const;
 
     /// Fills the empty `doc` with the Thea description. It stays empty when the "Material" template is missing.
     void toTheaXML(tinyxml2::XMLDocument& doc, const boost::filesystem::path& folder, const Options& options) const;

@@ -47,14 +47,16 @@ void SetTexture(SUMaterialRef handle, SkpUtil::OwnedTexture texture, std::string
     if (Check(SUMaterialSetTexture(handle, texture), failure)) texture.Disown();
 }
 
-/// Shows the first main map that can be read. False when there is none, which leaves the material untouched.
-bool SetImage(SUMaterialRef handle, const Material& material) {
+/// Shows the first main map that can be read, and lists those before it that cannot. False when there is none, which
+/// leaves the material untouched.
+bool SetImage(SUMaterialRef handle, const Material& material, std::vector<fs::path>& unreadable) {
     for (const MapType slot : MainMaps(material)) {
         Logger::Get()->debug("Creating the main diffuse/emissive texture");
         const fs::path& image = material.GetMapPath(slot);
         SkpUtil::OwnedTexture texture = CreateTexture(image, "cannot create diffuse texture from file");
         if (!texture) {
             Logger::Get()->warn("Cannot read map {}, the material is written without it", image);
+            unreadable.push_back(image);
             continue;
         }
 
@@ -98,11 +100,12 @@ void SetOpacity(SUMaterialRef handle, const Material& material) {
 
 }  // namespace
 
-bool Material::toSU(SUMaterialRef material, const std::string& suName, const fs::path& folder, bool vray, bool thea,
-                    bool enscape, const Options& options) const {
+std::vector<fs::path> Material::toSU(SUMaterialRef material, const std::string& suName, const fs::path& folder,
+                                     bool vray, bool thea, bool enscape, const Options& options) const {
     Check(SUMaterialSetName(material, suName.c_str()), "cannot name material");
     // Without an image to show, the material keeps the colour that its file gave it.
-    if (!SetImage(material, *this)) SetColor(material, *this);
+    std::vector<fs::path> unreadable;
+    if (!SetImage(material, *this, unreadable)) SetColor(material, *this);
     SetOpacity(material, *this);
 
     const SUEntityRef entity = SUMaterialToEntity(material);
@@ -110,7 +113,7 @@ bool Material::toSU(SUMaterialRef material, const std::string& suName, const fs:
     if (vray) WriteVrayData(entity, output, suName);
     if (thea) WriteTheaData(entity, output);
     if (enscape) WriteEnscapeData(entity, output);
-    return true;
+    return unreadable;
 }
 
 }  // namespace Velmora

@@ -33,6 +33,19 @@ test('a bad file in the middle stops no other, and each has its own count', asyn
   assert.deepEqual(outputs.map(fs.existsSync), [true, false, true]);
 });
 
+test('a texture that is there but cannot be read is a warning that names it, as a missing one is', async () => {
+  fs.mkdirSync(path.join(folder, 'folder.png'));
+  const textures = [writeFile(folder, 'empty.png', ''), writeFile(folder, 'garbage.png', 'no image'),
+    path.join(folder, 'folder.png')];
+  const inputs = textures.map((texture, i) => {
+    writeFile(folder, `${i}.mtl`, `newmtl m\nmap_Kd ${path.basename(texture)}\n`);
+    return writeFile(folder, `${i}.obj`, `mtllib ${i}.mtl\nusemtl m\n${gridObj(1)}`);
+  });
+  const result = await batch(inputs, inFolder('0.skp', '1.skp', '2.skp'));
+  assert.deepEqual(result.errors, textures.map((details) => ({ type: 'warning', code: 57, details })));
+  assert.deepEqual([result.success, result.errorCounts], [true, [1, 1, 1]]);
+});
+
 test("the batch's modifiers lie over the preset, and only its automations count", async () => {
   const preset = writeFile(folder, 'preset.json',
     JSON.stringify({ scale: 3, up: 'y', automationsEnabled: true, automations: renameAll('preset') }));

@@ -66,6 +66,41 @@ TEST(SkpExporter, CopiesClashingMapsUnderNamesThatEveryReferenceFollows) {
     EXPECT_THAT(Attribute(*companion->materials.at(1), "Enscape.Material", "MaterialData"), HasSubstr("wood_2.png"));
 }
 
+TEST(SkpExporter, WarnsOnceOfEachMapThatIsThereButCannotBeUsed) {
+    using enum MapType;
+    Exporting exporting;
+    const fs::path& source = exporting.source.Path();
+    const std::string png = ReadFile(WriteImage(source / "whole.png", 64, 64));
+    const fs::path empty = WriteFile(source / "empty.png", ""), folder = source / "folder.png",
+                   garbage = WriteFile(source / "garbage.png", "no image at all"),
+                   truncated = WriteFile(source / "truncated.png", png.substr(0, png.size() / 2)),
+                   emptyBump = WriteFile(source / "bump.png", ""), missing = source / "missing.png";
+    fs::create_directory(folder);
+
+    exporting.materials = {Named("A"), Named("B", MaterialType::Translucent), Named("C"), Named("D"), Named("E")};
+    exporting.materials[0].maps = {{diffuse, empty}};
+    exporting.materials[1].maps = {{diffuse, folder}};
+    exporting.materials[2].maps = {{diffuse, garbage}, {bump, emptyBump}};
+    exporting.materials[3].maps = {{diffuse, truncated}, {opacity, folder}};
+    exporting.materials[4].maps = {{diffuse, garbage}, {displacement, missing}};
+    // The companion model writes every material once more.
+    exporting.modifiers.proxyEnscape = true;
+    exporting.modifiers.proxyPlaceholder = ProxyPlaceholder::FullGeometry;
+
+    for (const bool copyMaps : {true, false}) {
+        exporting.options.copyMaps = copyMaps;
+        ASSERT_TRUE(exporting.Export(*MakeScene({Triangle()})));
+        std::vector<std::string> warned;
+        for (; !exporting.errors.warnings.empty(); exporting.errors.warnings.pop()) {
+            EXPECT_EQ(exporting.errors.warnings.front().code, ErrorCode::MapFileNotFound);
+            warned.push_back(exporting.errors.warnings.front().details);
+        }
+        EXPECT_THAT(warned, testing::UnorderedElementsAre(empty.string(), folder.string(), garbage.string(),
+                                                          truncated.string(), emptyBump.string()));
+        EXPECT_THAT(exporting.Errors(), IsEmpty());
+    }
+}
+
 TEST(SkpExporter, AFailedExportHasAnErrorCodeAndLeavesTheOldFile) {
     const auto scene = MakeScene({Triangle()});
     Exporting exporting;

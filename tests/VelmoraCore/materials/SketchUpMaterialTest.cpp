@@ -57,12 +57,14 @@ TEST(SketchUpMaterial, AMainMapThatCannotBeReadGivesWayToTheNextOrToTheColour) {
         std::map<MapType, fs::path> maps;
         std::string texture;
         std::array<int, 3> color;
+        std::vector<fs::path> unreadable;
     } cases[] = {
-        {Generic, {{diffuse, missing}}, "", red},
-        {Metal, {{diffuse, broken}}, "", red},
-        {Generic, {{diffuse, missing}, {bump, image}}, "dummy.png", red},
-        {Emissive, {{emissiveColor, missing}}, "", green},
-        {Emissive, {{emissiveColor, broken}, {diffuse, image}}, "wood.png", noColor},
+        {Generic, {{diffuse, missing}}, "", red, {missing}},
+        {Metal, {{diffuse, broken}}, "", red, {broken}},
+        {Generic, {{diffuse, missing}, {bump, broken}}, "dummy.png", red, {missing}},
+        {Emissive, {{emissiveColor, missing}}, "", green, {missing}},
+        {Emissive, {{emissiveColor, broken}, {diffuse, image}}, "wood.png", noColor, {broken}},
+        {Emissive, {{emissiveColor, image}, {diffuse, broken}}, "wood.png", noColor, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -78,6 +80,7 @@ TEST(SketchUpMaterial, AMainMapThatCannotBeReadGivesWayToTheNextOrToTheColour) {
         std::array<int, 3> shown = noColor;
         if (SUMaterialGetColor(written.Handle(), &color) == SU_ERROR_NONE) shown = {color.red, color.green, color.blue};
         EXPECT_EQ(shown, c.color);
+        EXPECT_EQ(written.unreadable, c.unreadable);
     }
 }
 

@@ -36,7 +36,7 @@ Texts Flatten(const std::string& xml, bool belowRoot) {
 WrittenMaterial::WrittenMaterial(const Velmora::Material& material, const fs::path& folder,
                                  const Velmora::Options& options) {
     SUMaterialCreate(&handle);
-    EXPECT_TRUE(material.toSU(handle, "M", folder, true, true, true, options));
+    unreadable = material.toSU(handle, "M", folder, true, true, true, options);
 }
 
 std::string WrittenMaterial::TextureName() const {

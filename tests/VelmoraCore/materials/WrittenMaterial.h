@@ -36,6 +36,9 @@ public:
     /// Every Enscape text, under keys like "Opacity" and "BumpTexture|Filepath".
     Texts Enscape() const;
 
+    /// The maps that SketchUp would show but could not read.
+    std::vector<fs::path> unreadable;
+
 private:
     SUMaterialRef handle;
 };
