@@ -48,8 +48,11 @@ Measurements Measure(const Bitmap& bitmap) {
     const auto reader = OIIO::ImageInput::create(isPng ? "png" : "jpeg");
     if (!reader) throw ImageError(OIIO::geterror());
 
-    OIIO::ImageSpec spec;
-    if (!reader->set_ioproxy(&memory) || !reader->open(isPng ? "image.png" : "image.jpg", spec))
+    // The average is of the texels' own colours: multiplied by alpha, a texture that is opaque only in places would
+    // darken, and a clear one would turn black.
+    OIIO::ImageSpec spec, unassociated;
+    unassociated.attribute("oiio:UnassociatedAlpha", 1);
+    if (!reader->set_ioproxy(&memory) || !reader->open(isPng ? "image.png" : "image.jpg", spec, unassociated))
         throw ImageError(reader->geterror());
     if (spec.image_pixels() == 0 || spec.image_pixels() > mostPixels) throw ImageError("the image has no usable size");
 

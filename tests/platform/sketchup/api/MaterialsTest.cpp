@@ -1,3 +1,5 @@
+#include <OpenImageIO/imageio.h>
+
 #include "platform/sketchup/api/Handles.h"
 #include "tests/platform/sketchup/api/ApiFixture.h"
 
@@ -77,6 +79,37 @@ TEST_F(MaterialsTest, TexturesEmbedPngAndJpegAsTheyAreAndTheRestAsPng) {
         EXPECT_OK(SUTextureWriteToFile(texture, written.c_str()));
         EXPECT_EQ(ReadFile(written).starts_with("\x89PNG"), path.extension() == ".png");
         EXPECT_OK(SUTextureRelease(&texture));
+    }
+}
+
+// A texture shows its own colours wherever it is opaque, so alpha does not weigh them.
+TEST_F(MaterialsTest, ATexturedMaterialsColourIsTheMeanOfItsTexelsOwnColours) {
+    const auto writeTexels = [&](const char* name, std::vector<uint8_t> alphas) {
+        std::vector<uint8_t> texels;
+        for (const uint8_t alpha : alphas) texels.insert(texels.end(), {200, 30, 60, alpha});
+        OIIO::ImageSpec spec(static_cast<int>(alphas.size()), 1, 4, OIIO::TypeDesc::UINT8);
+        spec.attribute("oiio:UnassociatedAlpha", 1);
+        const fs::path path = folder / name;
+        const auto writer = OIIO::ImageOutput::create(path.string());
+        EXPECT_TRUE(writer && writer->open(path.string(), spec) && writer->write_image(spec.format, texels.data()) &&
+                    writer->close());
+        return path;
+    };
+    const std::vector<uint8_t> varying = {0, 1, 40, 96, 128, 200, 254, 255};
+    const fs::path textures[] = {writeTexels("varying.png", varying), writeTexels("varying.tga", varying),
+                                 writeTexels("clear.png", std::vector<uint8_t>(8, 0))};
+    for (const fs::path& path : textures) {
+        const SUMaterialRef material = AddMaterial(path.filename().c_str());
+        SUTextureRef texture;
+        ASSERT_EQ(SUTextureCreateFromFile(&texture, path.c_str(), 1, 1), SU_ERROR_NONE) << path;
+        EXPECT_OK(SUMaterialSetTexture(material, texture));
+        EXPECT_OK(SUMaterialSetType(material, SUMaterialType_Textured));
+    }
+    Reload();
+
+    for (const SUMaterialRef material : Fetch(SUModelGetNumMaterials, SUModelGetMaterials, model)) {
+        EXPECT_THAT(Get(SUMaterialGetColor, material), testing::FieldsAre(200, 30, 60, testing::_))
+            << Text(SUMaterialGetName, material);
     }
 }
 
