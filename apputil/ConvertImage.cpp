@@ -1,5 +1,8 @@
 #include "apputil/ConvertImage.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -11,6 +14,9 @@
 #include <boost/filesystem/exception.hpp>
 
 #include "apputil/AtomicFile.h"
+
+// Nothing here formats with fmt: the library's headers bring their own copy of it, built without exceptions, and the
+// linker would let that copy serve the logger too.
 
 namespace fs = boost::filesystem;
 
@@ -27,6 +33,75 @@ ConvertImageResult Failure(std::string message) {
     return {false, std::move(message)};
 }
 
+/// The first image of a file, at 8 bits a channel.
+struct Image {
+    OIIO::ImageSpec spec;
+    std::vector<uint8_t> pixels;
+};
+
+/// Writers that put nothing in the file: one writes nowhere, the other to the terminal.
+constexpr std::string_view filelessFormats[] = {"null", "term"};
+
+constexpr unsigned Channels(std::initializer_list<int> counts) {
+    unsigned mask = 0;
+    for (const int count : counts) mask |= 1u << count;
+    return mask;
+}
+
+/// The layouts, by channel count, of the writers that do not take every count from one to four. Some crash on the
+/// others or make a mess of them; GIF's writes a fourth channel as opaque, which is no alpha kept.
+constexpr std::pair<std::string_view, unsigned> writerChannels[] = {
+    {"bmp", Channels({1, 3, 4})}, {"dpx", Channels({1, 3, 4})},      {"gif", Channels({3})},
+    {"hdr", Channels({3})},       {"heif", Channels({3, 4})},        {"iff", Channels({3, 4})},
+    {"jpeg", Channels({1, 3})},   {"jpeg2000", Channels({1, 3, 4})}, {"pnm", Channels({1, 3})},
+    {"webp", Channels({3, 4})},   {"zfile", Channels({1})},
+};
+
+/// What each layout (grey, grey and alpha, RGB, RGBA) may become, best first: grey may widen to RGB and alpha may go
+/// or come, but colour never narrows to grey.
+constexpr std::array<std::array<int, 3>, 5> substitutes = {{{}, {3, 4, 2}, {4, 1, 3}, {4}, {3}}};
+
+/// The channel count to hand the writer of `format` for an image of `channels`, if it can take the image at all.
+std::optional<int> WritableChannels(std::string_view format, int channels) {
+    const auto found = std::ranges::find(writerChannels, format, &std::pair<std::string_view, unsigned>::first);
+    const unsigned taken = found == std::end(writerChannels) ? Channels({1, 2, 3, 4}) : found->second;
+    if (taken & (1u << channels)) return channels;
+    for (const int substitute : substitutes.at(channels))
+        if (substitute != 0 && (taken & (1u << substitute))) return substitute;
+    return {};
+}
+
+bool HasAlpha(int channels) {
+    return channels == 2 || channels == 4;
+}
+
+/// The same texels in another layout. Grey fills every colour channel; an added alpha is opaque.
+std::vector<uint8_t> Relayout(const std::vector<uint8_t>& pixels, size_t count, int from, int to) {
+    const int fromColours = from - HasAlpha(from), toColours = to - HasAlpha(to);
+    std::vector<uint8_t> result(pixels.size() / from * to);
+    for (size_t at = 0; at < count; ++at) {
+        const uint8_t* source = &pixels[at * from];
+        uint8_t* target = &result[at * to];
+        for (int c = 0; c < toColours; ++c) target[c] = source[fromColours == 1 ? 0 : c];
+        if (HasAlpha(to)) target[toColours] = HasAlpha(from) ? source[fromColours] : 255;
+    }
+    return result;
+}
+
+/// The WebP writer takes colours as multiplied by alpha in a gamma of 2.2 and divides it out again, so it is
+/// multiplied in first. Where alpha is zero the writer divides nothing.
+void AssociateAsWebpExpects(std::vector<uint8_t>& rgba, size_t count) {
+    constexpr double gamma = 2.2;
+    std::array<double, 256> linear;
+    for (size_t value = 0; value < linear.size(); ++value) linear[value] = std::pow(value / 255.0, gamma);
+    for (size_t at = 0; at < count; ++at) {
+        uint8_t* texel = &rgba[at * 4];
+        if (texel[3] == 0) continue;
+        for (int c = 0; c < 3; ++c)
+            texel[c] = static_cast<uint8_t>(std::lround(255 * std::pow(linear[texel[c]] * texel[3] / 255, 1 / gamma)));
+    }
+}
+
 /// Why the file at `path` is not the image that `spec` describes. Some writers report success for an image that they
 /// cannot encode, and leave a file that is empty or holds only a header.
 std::optional<std::string> Unreadable(const fs::path& path, const OIIO::ImageSpec& spec) {
@@ -36,13 +111,32 @@ std::optional<std::string> Unreadable(const fs::path& path, const OIIO::ImageSpe
     return {};
 }
 
-ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spec, const std::vector<uint8_t>& pixels) {
+/// Makes `image` one that the writer of `format` takes without harm, keeping what the format can keep. Gives why it
+/// cannot.
+std::optional<std::string> FitToWriter(Image& image, const std::string& format) {
+    if (std::ranges::count(filelessFormats, format) > 0) return format + " writes no file";
+    const int from = image.spec.nchannels;
+    const std::optional<int> to = WritableChannels(format, from);
+    if (!to) return format + " cannot take an image of " + std::to_string(from) + " channels";
+
+    if (*to != from) {
+        image.pixels = Relayout(image.pixels, image.spec.image_pixels(), from, *to);
+        image.spec.nchannels = *to;
+        image.spec.default_channel_names();
+    }
+    if (format == "webp" && *to == 4) AssociateAsWebpExpects(image.pixels, image.spec.image_pixels());
+    return {};
+}
+
+ConvertImageResult WriteImage(const fs::path& output, Image image) {
     // Some of the library's writers overlook a failed write, so those that can encode in memory do. That memory must
     // outlive the writer, which may still flush as it goes.
     std::vector<unsigned char> encoded;
     OIIO::Filesystem::IOVecOutput memory(encoded);
     const auto writer = OIIO::ImageOutput::create(output.string());
     if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
+    if (const auto why = FitToWriter(image, writer->format_name())) return Failure("Cannot open output image: " + *why);
+    const auto& [spec, pixels] = image;
 
     std::string step = "Cannot open output image: ";
     try {
@@ -63,7 +157,8 @@ ConvertImageResult WriteImage(const fs::path& output, const OIIO::ImageSpec& spe
     }
 }
 
-ConvertImageResult EncodePng(std::string& png, const OIIO::ImageSpec& spec, const std::vector<uint8_t>& pixels) {
+ConvertImageResult EncodePng(std::string& png, const Image& image) {
+    const auto& [spec, pixels] = image;
     std::vector<unsigned char> encoded;
     OIIO::Filesystem::IOVecOutput memory(encoded);
     const auto writer = OIIO::ImageOutput::create("png", &memory);
@@ -98,7 +193,7 @@ ConvertImageResult Convert(const fs::path& input, Write write) {
         if (size == 0 || !reader->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
             return Failure("Cannot read input image: " + reader->geterror());
         }
-        return write(spec, pixels);
+        return write(Image{std::move(spec), std::move(pixels)});
     } catch (...) {
         return Failure(unexpected + OIIO::geterror());
     }

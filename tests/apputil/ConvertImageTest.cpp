@@ -1,4 +1,6 @@
 #include <optional>
+#include <regex>
+#include <set>
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
@@ -84,13 +86,6 @@ std::vector<uint8_t> StoredTexels(const fs::path& path) {
     return texels;
 }
 
-/// Width and height, or nothing where no reader opens the file.
-std::optional<std::pair<int, int>> SizeOf(const fs::path& path) {
-    const auto reader = OIIO::ImageInput::open(path.string());
-    if (!reader) return {};
-    return std::pair(reader->spec().width, reader->spec().height);
-}
-
 }  // namespace
 
 TEST(ConvertImage, KeepsTheColoursUnderTransparentTexels) {
@@ -123,44 +118,144 @@ TEST(ConvertImage, KeepsTheColoursUnderTransparentTexels) {
     }
 }
 
-TEST(ConvertImage, EveryTargetGivesAnImageOfTheSourcesSizeOrFails) {
-    // The JPEG 2000 encoder needs 32 texels each way for its default levels of resolution, and says nothing otherwise.
-    const TemporaryFolder in, out;
-    const fs::path large = WriteImage(in / "large.tga", 40, 32, 4), small = WriteImage(in / "small.tga", 5, 3, 4);
-    using namespace std::string_view_literals;
-    const struct {
-        const char* extension;
-        std::string_view signature;  ///< Within the first bytes, or empty where the library cannot write the image.
-        bool writesSmall;            ///< Whether it writes the small image too.
-    } targets[] = {
-        {"png", "\x89PNG", true},
-        {"jpg", "\xFF\xD8\xFF", true},
-        {"tga", "\0\0\x02"sv, true},
-        {"tif", "II*\0"sv, true},
-        {"bmp", "BM", true},
-        {"exr", "\x76\x2F\x31\x01", true},
-        {"hdr", "", false},  // Takes only three channels.
-        {"jp2", "\0\0\0\x0CjP  \r\n\x87\n"sv, false},
-        {"JP2", "\0\0\0\x0CjP  \r\n\x87\n"sv, false},
-        {"j2k", "\xFF\x4F\xFF\x51", false},
-        {"webp", "WEBP", true},
-        {"avif", "ftypavif", true},
-        {"AVIF", "ftypavif", true},
-    };
-    for (const auto& [extension, signature, writesSmall] : targets) {
-        for (const fs::path& input : {large, small}) {
-            const fs::path output = out / (input.stem().string() + "." + extension);
-            const auto result = ConvertImage(input, output);
-            if (signature.empty() || (input == small && !writesSmall)) {
-                EXPECT_FALSE(result.success) << output;
-                EXPECT_THAT(result.message, testing::StartsWith("Cannot ")) << output;
-                EXPECT_FALSE(fs::exists(output)) << output;
-                continue;
+namespace {
+
+/// What a conversion into one of the library's formats must give, for every extension that names it.
+struct Target {
+    std::string_view format;
+    bool keepsAlpha;
+    std::set<int> refused = {};  ///< Channel counts that it fails for.
+};
+
+const Target targets[] = {
+    {"openexr", true},
+    {"tiff", true},
+    {"jpeg", false},
+    {"bmp", true},
+    {"dpx", true},
+    {"fits", true},
+    {"gif", false},
+    {"heif", true},
+    {"hdr", false},
+    {"ico", true},
+    {"iff", true},
+    {"jpeg2000", true},
+    {"png", true},
+    {"pnm", false},
+    {"rla", true},
+    {"sgi", true},
+    {"targa", true},
+    {"webp", true},
+    {"zfile", false, {3, 4}},
+    {"null", false, {1, 2, 3, 4}},
+    {"term", false, {1, 2, 3, 4}},
+};
+
+/// Blocks of a few colours, which lossy formats and palettes keep well, with texels of every kind of alpha.
+fs::path WriteSource(const fs::path& path, int channels, OIIO::TypeDesc type, int width, int height) {
+    OIIO::ImageSpec spec(width, height, channels, type);
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    std::vector<uint16_t> texels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                const bool alpha = c == 3 || (channels == 2 && c == 1);
+                const int value = alpha ? (x < 16 ? 255 : x < 24 ? 0 : 128) : 40 + 20 * (x / 8) + 10 * (y / 8) + 30 * c;
+                texels.push_back(static_cast<uint16_t>(value * 257));
             }
-            ASSERT_EQ(result.message, "") << output;
-            EXPECT_THAT(ReadFile(output).substr(0, 16), testing::HasSubstr(signature)) << output;
-            EXPECT_EQ(SizeOf(output), SizeOf(input)) << output;
+        }
+    }
+    const auto writer = OIIO::ImageOutput::create(path.string());
+    if (!writer || !writer->open(path.string(), spec) || !writer->write_image(OIIO::TypeDesc::UINT16, texels.data()) ||
+        !writer->close()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(ConvertImage, EveryLayoutBecomesAnImageOfItsSizeInEveryTargetOrFails) {
+    const TemporaryFolder in, out;
+    constexpr int width = 40, height = 32;  // The JPEG 2000 encoder needs 32 texels each way.
+    // The library lists them as "format:extension,extension;format:...".
+    std::vector<std::string> extensions;
+    const std::string listed =
+        std::regex_replace(OIIO::get_string_attribute("extension_list").str(), std::regex("[a-z0-9]+:"), "");
+    const std::regex separators("[,;]");
+    std::copy(std::sregex_token_iterator(listed.begin(), listed.end(), separators, -1), std::sregex_token_iterator(),
+              std::back_inserter(extensions));
+    ASSERT_GT(extensions.size(), 20u);
+
+    for (const auto& [bits, type] : {std::pair(8, OIIO::TypeDesc::UINT8), std::pair(16, OIIO::TypeDesc::UINT16)}) {
+        for (int channels = 1; channels <= 4; ++channels) {
+            const std::string name = std::to_string(channels) + "x" + std::to_string(bits);
+            const fs::path source = WriteSource(in / (name + ".png"), channels, type, width, height);
+            const std::vector<uint8_t> expected = StoredTexels(source);
+            for (const std::string& extension : extensions) {
+                const fs::path output = out / (name + "." + extension);
+                SCOPED_TRACE(output.filename());
+                const auto result = ConvertImage(source, output);
+                const auto writer = OIIO::ImageOutput::create(output.string());
+                const auto target = std::ranges::find(targets, writer ? writer->format_name() : "", &Target::format);
+                ASSERT_TRUE(!writer || target != std::end(targets)) << "a writer that the table lacks";
+                if (!writer || target->refused.contains(channels)) {
+                    EXPECT_FALSE(result.success);
+                    EXPECT_THAT(result.message, testing::StartsWith("Cannot open output image: "));
+                    EXPECT_FALSE(fs::exists(output));
+                    continue;
+                }
+                ASSERT_EQ(result.message, "");
+
+                OIIO::ImageSpec config;
+                config.attribute("oiio:UnassociatedAlpha", 1);
+                const auto reader = OIIO::ImageInput::open(output.string(), &config);
+                ASSERT_TRUE(reader) << OIIO::geterror();
+                const OIIO::ImageSpec& spec = reader->spec();
+                EXPECT_EQ(reader->format_name(), target->format);
+                ASSERT_EQ(std::pair(spec.width, spec.height), std::pair(width, height));
+                const int kept = spec.nchannels;
+                std::vector<uint8_t> texels(spec.image_pixels() * kept);
+                ASSERT_TRUE(reader->read_image(0, 0, 0, kept, OIIO::TypeDesc::UINT8, texels.data()));
+
+                const bool alphaIn = channels % 2 == 0, alphaOut = kept % 2 == 0;
+                EXPECT_TRUE(alphaOut || !(alphaIn && target->keepsAlpha));
+                int worstColour = 0, worstAlpha = 0;
+                for (size_t at = 0; at < spec.image_pixels(); ++at) {
+                    const uint8_t* was = &expected[at * channels];
+                    const uint8_t* is = &texels[at * kept];
+                    const int alpha = alphaIn ? was[channels - 1] : 255;
+                    const int keptAlpha = target->keepsAlpha ? alpha : 255;
+                    if (alphaOut) worstAlpha = std::max(worstAlpha, std::abs(is[kept - 1] - keptAlpha));
+                    if (alpha != 255) continue;  // Some readers multiply colours by alpha.
+                    for (int c = 0; c < kept - alphaOut; ++c)
+                        worstColour = std::max(worstColour, std::abs(is[c] - was[channels < 3 ? 0 : c]));
+                }
+                EXPECT_LE(worstColour, 8);
+                EXPECT_LE(worstAlpha, 2);
+            }
         }
     }
     EXPECT_THAT(ListFolder(out.Path()), testing::Each(testing::Not(testing::StartsWith("."))));
+}
+
+TEST(ConvertImage, WebpKeepsTheColoursOfTranslucentTexels) {
+    const TemporaryFolder folder;
+    const fs::path source = folder / "translucent.png", output = folder / "translucent.webp";
+    OIIO::ImageSpec spec(16, 16, 4, OIIO::TypeDesc::UINT8);
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    std::vector<uint8_t> texels;
+    for (int at = 0; at < 16 * 16; ++at) texels.insert(texels.end(), {200, 30, 60, 128});
+    const auto writer = OIIO::ImageOutput::create(source.string());
+    ASSERT_TRUE(writer && writer->open(source.string(), spec) && writer->write_image(spec.format, texels.data()) &&
+                writer->close());
+    ASSERT_EQ(ConvertImage(source, output).message, "");
+
+    // The library's WebP reader multiplies colours by alpha, whatever it is asked.
+    const std::vector<uint8_t> read = StoredTexels(output);
+    ASSERT_EQ(read.size(), texels.size());
+    EXPECT_THAT(std::vector(read.begin() + 8 * 16 * 4, read.begin() + 8 * 16 * 4 + 4),
+                testing::ElementsAre(testing::AllOf(testing::Ge(98), testing::Le(102)),
+                                     testing::AllOf(testing::Ge(13), testing::Le(17)),
+                                     testing::AllOf(testing::Ge(28), testing::Le(32)), 128));
 }
