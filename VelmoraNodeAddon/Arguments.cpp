@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "apputil/Files.h"
 
 namespace fs = boost::filesystem;
@@ -24,6 +26,12 @@ JsValue ElementOf(JsValue array, uint32_t index) {
     JsValue element;
     if (!array->IsArray() || !Nan::Get(array.As<v8::Array>(), index).ToLocal(&element)) throw InvalidArguments();
     return element;
+}
+
+/// Absolute, since the files that an export writes name each other and the maps by the paths it is given, and a
+/// renderer does not read them from the host's working folder.
+fs::path HostPath(const std::string& text) {
+    return text.empty() ? fs::path() : BrennickUtil::PlainPath(fs::absolute(text));
 }
 
 }  // namespace
@@ -68,12 +76,12 @@ std::string Arguments::BufferText(int index) const {
 }
 
 fs::path Arguments::Path(int index) const {
-    return BrennickUtil::PlainPath(BufferText(index));
+    return HostPath(BufferText(index));
 }
 
 fs::path decodeUnicodePath(JsValue pair) {
     const JsValue buffer = ElementOf(pair, 0);
-    return BrennickUtil::PlainPath(decodeUnicodeString(buffer, ElementOf(pair, 1)));
+    return HostPath(decodeUnicodeString(buffer, ElementOf(pair, 1)));
 }
 
 std::vector<fs::path> decodeUnicodePaths(JsArray pairs) {

@@ -40,7 +40,7 @@ public:
     /// The text that a buffer at `index` and the byte count after it give.
     std::string BufferText(int index) const;
 
-    /// That text as a path, without the detours of "." and "..".
+    /// That text as an absolute path, without the detours of "." and "..".
     boost::filesystem::path Path(int index) const;
 
 private:
@@ -49,7 +49,7 @@ private:
     const Nan::FunctionCallbackInfo<v8::Value>& info;
 };
 
-// A path as [buffer, byte count], without the detours of "." and "..", and an array of those. Both throw
+// A path as [buffer, byte count], absolute and without the detours of "." and "..", and an array of those. Both throw
 // `InvalidArguments`.
 boost::filesystem::path decodeUnicodePath(JsValue pair);
 std::vector<boost::filesystem::path> decodeUnicodePaths(JsArray pairs);

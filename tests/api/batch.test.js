@@ -120,7 +120,11 @@ test('the example takes paths with "." and ".." as their plain forms, from a tem
     assert.deepEqual(await measure(written), [24, 24, 20], output);
     const stem = path.basename(written, '.skp');
     assert.ok((await materialNames(written)).includes(`${stem}_Oak`), output);
-    assert.ok(fs.existsSync(path.join(path.dirname(written), 'oak.png')), output);
+    const map = path.join(path.dirname(written), 'oak.png');
+    assert.ok(fs.existsSync(map), output);
+    // The renderers' data names the copy by its whole path, which the host's working folder does not change.
+    const text = fs.readFileSync(written).toString('utf16le');
+    assert.ok(text.includes(map) && !text.includes(`.${path.sep}oak.png`), output);
   }
   assert.ok(!fs.existsSync(path.join(work, 'gone')));
 });
