@@ -55,8 +55,8 @@ struct SURef {
     SURefType type = SURefType_Unknown;
 
     /// Of a face, edge, vertex, loop or edge use: how often its collection had been emptied when the handle was made.
-    /// So the handle of something erased never comes to name what later takes its place.
-    uint32_t generation = 0;
+    /// So the handle of something erased never comes to name what later takes its place: no count of clearings wraps.
+    uint64_t generation = 0;
 
     explicit operator bool() const { return ptr != nullptr; }
     friend bool operator==(const SURef&, const SURef&) = default;

@@ -34,6 +34,7 @@ void Entities::ClearGeometry() {
             clearedDictionaries.splice(clearedDictionaries.end(), record.dictionaries);
     Geometry::operator=({});
     ++generation;
+    id.Renew();
 }
 
 void Entities::Clear() {

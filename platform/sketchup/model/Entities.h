@@ -30,11 +30,13 @@ struct Instance : Entity {
 struct Entities : Geometry {
     std::vector<std::shared_ptr<Instance>> instances;
 
+    /// Drawn anew each time the geometry is cleared, so that an element's persistent ID, which counts its place from
+    /// this, is never given twice.
     EntityId id;
     Model* model = nullptr;  ///< Kept by the model.
 
     /// Grows each time the geometry is cleared, which frees its places for what is added after.
-    uint32_t generation = 0;
+    uint64_t generation = 0;
 
     /// Those of cleared vertices, edges and faces, kept in place for the sake of handles to them.
     Dictionaries clearedDictionaries;

@@ -28,9 +28,11 @@ Dictionary& FindOrAddDictionary(Dictionaries& dictionaries, std::string_view nam
     return found ? *found : dictionaries.emplace_back(Dictionary{std::string(name)});
 }
 
-EntityId::EntityId() {
+EntityId::EntityId() : number(Draw()) {}
+
+int32_t EntityId::Draw() {
     static std::atomic<uint64_t> drawn = 0;
-    number = static_cast<int32_t>(drawn++ % std::numeric_limits<int32_t>::max() + 1);
+    return static_cast<int32_t>(drawn++ % std::numeric_limits<int32_t>::max() + 1);
 }
 
 }  // namespace skp

@@ -66,7 +66,12 @@ public:
 
     int32_t Get() const { return number; }
 
+    /// For something that counts as another from now on.
+    void Renew() { number = Draw(); }
+
 private:
+    static int32_t Draw();
+
     int32_t number;
 };
 

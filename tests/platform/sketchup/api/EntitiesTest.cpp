@@ -87,29 +87,39 @@ TEST_F(EntitiesTest, AFaceLeavesItsEdgesBehindAndAnEdgeTakesItsFacesAlong) {
     EXPECT_EQ(Edges(root).size(), 10u);
 }
 
+/// Each empties a group's content, or with `unplaced` that of a component that nothing shows; with `gone` the
+/// collection itself goes.
+struct WayToEmpty {
+    const char* name;
+    bool unplaced, gone;
+    std::function<void(SUModelRef, SUGroupRef, SUComponentDefinitionRef)> empty;
+};
+
+const WayToEmpty waysToEmpty[] = {
+    {"erasing its face, then its edges", false, false,
+     [](SUModelRef, SUGroupRef, SUComponentDefinitionRef definition) {
+         const SUEntitiesRef content = Get(SUComponentDefinitionGetEntities, definition);
+         EXPECT_OK(SUEntitiesErase(content, 1, Listed(content, SURefType_Face).data()));
+         const auto edges = Listed(content);
+         EXPECT_OK(SUEntitiesErase(content, edges.size(), edges.data()));
+     }},
+    {"clearing it", false, false,
+     [](SUModelRef, SUGroupRef, SUComponentDefinitionRef definition) {
+         EXPECT_OK(SUEntitiesClear(Get(SUComponentDefinitionGetEntities, definition)));
+     }},
+    {"erasing its group", false, true,
+     [](SUModelRef model, SUGroupRef group, SUComponentDefinitionRef) {
+         const SUEntityRef erased = SUGroupToEntity(group);
+         EXPECT_OK(SUEntitiesErase(Get(SUModelGetEntities, model), 1, &erased));
+     }},
+    {"removing its definition", true, true,
+     [](SUModelRef model, SUGroupRef, SUComponentDefinitionRef definition) {
+         EXPECT_OK(SUModelRemoveComponentDefinitions(model, 1, &definition));
+     }},
+};
+
 TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
-    // Each empties a group's content, or with `unplaced` that of a component that nothing shows.
-    const struct {
-        const char* name;
-        bool unplaced;
-        std::function<void(SUGroupRef, SUComponentDefinitionRef)> empty;
-    } ways[] = {
-        {"erasing its face, then its edges", false,
-         [](SUGroupRef, SUComponentDefinitionRef definition) {
-             const SUEntitiesRef content = Inside(definition);
-             EXPECT_OK(Erase(content, Listed(content, SURefType_Face)));
-             EXPECT_OK(Erase(content, Listed(content)));
-         }},
-        {"clearing it", false,
-         [](SUGroupRef, SUComponentDefinitionRef definition) { EXPECT_OK(SUEntitiesClear(Inside(definition))); }},
-        {"erasing its group", false,
-         [&](SUGroupRef group, SUComponentDefinitionRef) { EXPECT_OK(Erase(root, {SUGroupToEntity(group)})); }},
-        {"removing its definition", true,
-         [&](SUGroupRef, SUComponentDefinitionRef definition) {
-             EXPECT_OK(SUModelRemoveComponentDefinitions(model, 1, &definition));
-         }},
-    };
-    for (const auto& [name, unplaced, empty] : ways) {
+    for (const auto& [name, unplaced, gone, empty] : waysToEmpty) {
         SCOPED_TRACE(name);
         const SUGroupRef group = unplaced ? SUGroupRef{} : AddGroup(root);
         const SUComponentDefinitionRef definition =
@@ -127,11 +137,13 @@ TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
         const SUAttributeDictionaryRef notes = Note(SUFaceToEntity(face), 1);
 
         // The same places in the same collection, and what may take the memory of one that is gone.
-        empty(group, definition);
+        empty(model, group, definition);
         Fill(Inside(AddDefinition("Box")), {{Square()}});
-        Fill(content, {{Square()}});
-        Note(SUFaceToEntity(Faces(content).at(0)), 2);
-        Place(AddDefinition("Part"), content);
+        if (!gone) {
+            Fill(content, {{Square()}});
+            Note(SUFaceToEntity(Faces(content).at(0)), 2);
+            Place(AddDefinition("Part"), content);
+        }
 
         SUVector3D normal;
         size_t count = 0;
@@ -154,6 +166,35 @@ TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
         EXPECT_OK(SUMeshHelperRelease(&mesh));
     }
     Reload();
+}
+
+TEST_F(EntitiesTest, AStaleFaceHandleFailsHoweverOftenItsCollectionWasCleared) {
+    Fill(root, {{Square()}});
+    const SUFaceRef stale = Faces(root).at(0);
+
+    // Where 2^32 - 1 clearings would have left the count, which would take too long to do.
+    skp::api::Resolve(root).generation += 0xFFFF'FFFF;
+    EXPECT_OK(SUEntitiesClear(root));
+    Fill(root, {{Square(2)}});
+    SUVector3D normal;
+    EXPECT_EQ(SUFaceGetNormal(stale, &normal), SU_ERROR_INVALID_INPUT);
+}
+
+TEST_F(EntitiesTest, PersistentIdsAreNeverGivenTwiceThoughTheCollectionIsEmptied) {
+    const SUEntitiesRef content = Get(SUGroupGetEntities, AddGroup(root));
+    std::set<int64_t> given;
+    for (const auto& [name, unplaced, gone, empty] : waysToEmpty) {
+        if (gone) continue;
+        SCOPED_TRACE(name);
+        const SUGroupRef group = Fetch(SUEntitiesGetNumGroups, SUEntitiesGetGroups, root).at(0);
+        Fill(content, {{Square()}});
+        for (const SUEntityRef entity : Listed(content))
+            EXPECT_TRUE(given.insert(Get(SUEntityGetPersistentID, entity)).second);
+        empty(model, group, Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group)));
+    }
+    Fill(content, {{Square()}});
+    for (const SUEntityRef entity : Listed(content))
+        EXPECT_TRUE(given.insert(Get(SUEntityGetPersistentID, entity)).second);
 }
 
 TEST_F(EntitiesTest, WhatIsBuiltOutsideTheModelJoinsItWithWhatUsesIt) {
