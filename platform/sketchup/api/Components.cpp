@@ -33,8 +33,7 @@ void AddInstance(SUEntitiesRef entities, SURef<Tag> ref) {
     const Instance& instance = ResolveInstance(ref);
     const Entities& content = instance.definition->entities;
     const bool foreign = content.model && target.model && content.model != target.model;
-    Require(!instance.parent && !instance.definition->erased && &content != &target && !foreign,
-            SU_ERROR_INVALID_ARGUMENT);
+    Require(!instance.parent && !content.erased && &content != &target && !foreign, SU_ERROR_INVALID_ARGUMENT);
     target.Add(std::static_pointer_cast<Instance>(Loose::Take(ref.ptr)));
 }
 

@@ -25,7 +25,7 @@ SURefType TypeOf(const Instance& instance) {
 
 Definition& Resolve(SUComponentDefinitionRef ref) {
     Definition& definition = ObjectOf<Definition>(ref, SURefType_ComponentDefinition);
-    Require(!definition.erased, SU_ERROR_INVALID_INPUT);
+    Require(!definition.entities.erased, SU_ERROR_INVALID_INPUT);
     return definition;
 }
 

@@ -51,11 +51,19 @@ inline SUAttributeDictionaryRef RefTo(Dictionary* dictionary) {
 /// That of a component instance, a group or an image.
 SURefType TypeOf(const Instance& instance);
 
+/// A collection as a handle of that type names it.
+template <typename Tag>
+Entities& CollectionOf(SURef<Tag> ref, SURefType type) {
+    Entities& entities = ObjectOf<Entities>(ref, type);
+    Require(!entities.erased, SU_ERROR_INVALID_INPUT);
+    return entities;
+}
+
 inline Model& Resolve(SUModelRef ref) {
     return ObjectOf<Model>(ref, SURefType_Model);
 }
 inline Entities& Resolve(SUEntitiesRef ref) {
-    return ObjectOf<Entities>(ref, SURefType_Entities);
+    return CollectionOf(ref, SURefType_Entities);
 }
 inline Material& Resolve(SUMaterialRef ref) {
     return ObjectOf<Material>(ref, SURefType_Material);
@@ -100,7 +108,7 @@ Ref ElementRef(Entities& entities, Index index, SURefType type) {
 
 template <typename T, typename Tag>
 Element<T> ElementOf(SURef<Tag> ref, SURefType type, std::vector<T> Geometry::*pool) {
-    Entities& entities = ObjectOf<Entities>(ref, type);
+    Entities& entities = CollectionOf(ref, type);
     Require(ref.generation == entities.generation && ref.index < (entities.*pool).size(), SU_ERROR_INVALID_INPUT);
     T& item = (entities.*pool)[ref.index];
     if constexpr (requires { item.erased; }) Require(!item.erased, SU_ERROR_INVALID_INPUT);

@@ -19,7 +19,7 @@ void ListMaterials(const Model& model, const auto& list) {
 
 void ListDefinitions(const Model& model, Definition::Kind kind, const auto& list) {
     for (const auto& definition : model.definitions)
-        if (definition->kind == kind && !definition->erased) list(RefTo(definition.get()));
+        if (definition->kind == kind && !definition->entities.erased) list(RefTo(definition.get()));
 }
 
 SUResult CountDefinitions(SUModelRef ref, Definition::Kind kind, size_t* count) {

@@ -22,8 +22,8 @@ void Entities::Erase(Instance& instance) {
 
         Definition& definition = *next.definition;
         if (--definition.instanceCount > 0 || definition.kind == Definition::Kind::Component) continue;
-        definition.erased = true;
         definition.entities.ClearGeometry();
+        definition.entities.erased = true;
         for (const auto& inner : definition.entities.instances) pending.push_back(inner.get());
     }
 }

@@ -38,6 +38,10 @@ struct Entities : Geometry {
     /// Grows each time the geometry is cleared, which frees its places for what is added after.
     uint64_t generation = 0;
 
+    /// With its definition, which is then gone from the model and kept only for the sake of handles to it: a handle
+    /// to the collection or into it fails, and nothing can be added.
+    bool erased = false;
+
     /// Those of cleared vertices, edges and faces, kept in place for the sake of handles to them.
     Dictionaries clearedDictionaries;
 
@@ -72,9 +76,8 @@ struct Definition : Entity, std::enable_shared_from_this<Definition> {
     Behavior behavior;
     Entities entities;
 
-    // Kept by the model.
+    // Kept by the model. It is erased when its `entities` are.
     size_t instanceCount = 0;  ///< The instances of it that are in some collection.
-    bool erased = false;
 };
 
 /// Gives a group that shares its definition a copy of its own.

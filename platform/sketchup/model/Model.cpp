@@ -130,8 +130,8 @@ void Model::Link() {
 
 void Model::PrepareToSave() {
     for (const auto& definition : definitions)
-        if (definition->erased) retired.push_back(definition);
-    std::erase_if(definitions, [](const auto& definition) { return definition->erased; });
+        if (definition->entities.erased) retired.push_back(definition);
+    std::erase_if(definitions, [](const auto& definition) { return definition->entities.erased; });
 
     for (const Definition* definition : InnermostFirst(root, definitions))
         RequireOwn(definition->entities.model == this);
@@ -191,7 +191,7 @@ void Model::Remove(std::span<const std::shared_ptr<Definition>> removed) {
     for (const auto& definition : removed) {
         definition->entities.Clear();
         definition->entities.model = nullptr;
-        definition->erased = true;
+        definition->entities.erased = true;
         definitionNames.Free(definition->name);
         retired.push_back(definition);
     }

@@ -168,6 +168,74 @@ TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
     Reload();
 }
 
+TEST_F(EntitiesTest, ACollectionThatIsGoneTakesNothingAndAnswersNothing) {
+    SUGeometryInputRef input;
+    SUGeometryInputCreate(&input);
+    const SUPoint3D corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    SUGeometryInputSetVertices(input, 3, corners);
+    SULoopInputRef loop;
+    SULoopInputCreate(&loop);
+    for (size_t k = 0; k < 3; ++k) SULoopInputAddVertexIndex(loop, k);
+    SUGeometryInputAddFace(input, &loop, nullptr);
+
+    for (const auto& [name, unplaced, gone, empty] : waysToEmpty) {
+        if (!gone) continue;
+        SCOPED_TRACE(name);
+        const SUGroupRef group = unplaced ? SUGroupRef{} : AddGroup(root);
+        const SUComponentDefinitionRef definition =
+            unplaced ? AddDefinition("Box") : Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
+        const SUEntitiesRef content = Inside(definition);
+        Fill(content, {{Square()}});
+        const SUEntityRef face = Listed(content, SURefType_Face).at(0);
+        empty(model, group, definition);
+
+        const SUComponentInstanceRef instance = Get(SUComponentDefinitionCreateInstance, AddDefinition("Part"));
+        SUGroupRef inner;
+        SUGroupCreate(&inner);
+        SUEntityListRef list;
+        SUEntityListCreate(&list);
+        const SUTransformation identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        size_t count = 0;
+        SUFaceRef faces[1];
+        SUEdgeRef edges[1];
+        SUComponentInstanceRef instances[1];
+        SUGroupRef groups[1];
+        SUImageRef images[1];
+        SUBoundingBox3D box;
+        const std::pair<const char*, SUResult> results[] = {
+            {"fill", SUEntitiesFill(content, input, true)},
+            {"add instance", SUEntitiesAddInstance(content, instance, nullptr)},
+            {"add group", SUEntitiesAddGroup(content, inner)},
+            {"erase", SUEntitiesErase(content, 1, &face)},
+            {"transform", SUEntitiesTransform(content, 1, &face, &identity)},
+            {"clear", SUEntitiesClear(content)},
+            {"list", SUEntitiesEntityListFill(content, SURefType_DrawingElement, list)},
+            {"count faces", SUEntitiesGetNumFaces(content, &count)},
+            {"faces", SUEntitiesGetFaces(content, 1, faces, &count)},
+            {"count edges", SUEntitiesGetNumEdges(content, false, &count)},
+            {"edges", SUEntitiesGetEdges(content, false, 1, edges, &count)},
+            {"count curves", SUEntitiesGetNumCurves(content, &count)},
+            {"count instances", SUEntitiesGetNumInstances(content, &count)},
+            {"instances", SUEntitiesGetInstances(content, 1, instances, &count)},
+            {"count groups", SUEntitiesGetNumGroups(content, &count)},
+            {"groups", SUEntitiesGetGroups(content, 1, groups, &count)},
+            {"count images", SUEntitiesGetNumImages(content, &count)},
+            {"images", SUEntitiesGetImages(content, 1, images, &count)},
+            {"bounds", SUEntitiesGetBoundingBox(content, &box)},
+        };
+        for (const auto& [what, result] : results) EXPECT_EQ(result, SU_ERROR_INVALID_INPUT) << what;
+
+        // What the collection refused is still the caller's to place.
+        EXPECT_OK(SUEntitiesAddInstance(root, instance, nullptr));
+        EXPECT_OK(SUEntitiesAddGroup(root, inner));
+        EXPECT_OK(SUEntityListRelease(&list));
+    }
+    EXPECT_OK(SUGeometryInputRelease(&input));
+    Reload();
+    EXPECT_EQ(Get(SUEntitiesGetNumInstances, root), 2u);
+    EXPECT_EQ(Get(SUEntitiesGetNumGroups, root), 2u);
+}
+
 TEST_F(EntitiesTest, AStaleFaceHandleFailsHoweverOftenItsCollectionWasCleared) {
     Fill(root, {{Square()}});
     const SUFaceRef stale = Faces(root).at(0);
