@@ -7,9 +7,22 @@
 #include "platform/sketchup/model/Model.h"
 
 // A handle's `ptr` is the object itself; for a face, edge, use, loop or vertex it is the collection, `index` the
-// place in it and `generation` the collection's when it was made. `Resolve` fails on a handle that is invalid, of
-// another kind, or of something erased.
+// place in it and `generation` the collection's when it was made. What a holder may drop or replace, such as a
+// material's texture, is lent: `ptr` is the holder, `index` the place with `lentBit` set, and `generation` the
+// holder's. `Resolve` fails on a handle that is invalid, of another kind, or of something erased.
 namespace skp::api {
+
+inline constexpr uint32_t lentBit = uint32_t{1} << 31;
+
+template <typename Tag>
+bool IsLent(SURef<Tag> ref) {
+    return (ref.index & lentBit) != 0;
+}
+
+template <typename Ref>
+Ref LentRef(void* holder, Index place, SURefType type, uint64_t generation) {
+    return {holder, lentBit | place, type, generation};
+}
 
 template <typename T, typename Tag>
 T& ObjectOf(SURef<Tag> ref, SURefType type, SUResult otherwise = SU_ERROR_INVALID_INPUT) {
@@ -164,11 +177,17 @@ void Create(SURef<Tag>* ref, SURefType type, std::shared_ptr<void> object, void*
     created = {address, 0, type};
 }
 
+/// Null for a handle that names no claim, such as one that is lent.
+template <typename Tag>
+std::shared_ptr<void> Take(SURef<Tag> ref) {
+    return IsLent(ref) ? nullptr : Take(ref.ptr);
+}
+
 template <typename Tag>
 SUResult Release(SURef<Tag>* ref) {
     return Call([&] {
         Require(In(ref).ptr, SU_ERROR_INVALID_INPUT);
-        Take(std::exchange(*ref, {}).ptr);
+        Take(std::exchange(*ref, {}));
     });
 }
 

@@ -8,8 +8,17 @@ using namespace skp::api;
 
 namespace {
 
+/// One that a material lent is gone once the material's texture changes.
 Texture& ResolveTexture(SUTextureRef ref) {
-    return ObjectOf<Texture>(ref, SURefType_Texture);
+    if (!IsLent(ref)) return ObjectOf<Texture>(ref, SURefType_Texture);
+    const Material& holder = ObjectOf<Material>(ref, SURefType_Texture);
+    Require(holder.texture && ref.generation == holder.textureGeneration, SU_ERROR_INVALID_INPUT);
+    return *holder.texture;
+}
+
+void ChangeTexture(Material& material, std::shared_ptr<Texture> texture) {
+    material.texture = std::move(texture);
+    ++material.textureGeneration;
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ SUResult SUMaterialSetType(SUMaterialRef material, SUMaterialType type) {
         Material& changed = Resolve(material);
         Require(type <= SUMaterialType_ColorizedTexture, SU_ERROR_OUT_OF_RANGE);
         changed.type = static_cast<Material::Type>(type);
-        if (type == SUMaterialType_Colored) changed.texture.reset();
+        if (type == SUMaterialType_Colored && changed.texture) ChangeTexture(changed, nullptr);
     });
 }
 
@@ -88,8 +97,12 @@ SUResult SUMaterialSetUseOpacity(SUMaterialRef material, bool use) {
 }
 
 SUResult SUMaterialGetTexture(SUMaterialRef material, SUTextureRef* texture) {
-    return Call(
-        [&] { return OutIfAny(texture, RefTo<SUTextureRef>(Resolve(material).texture.get(), SURefType_Texture)); });
+    return Call([&] {
+        Material& holder = Resolve(material);
+        return OutIfAny(texture, holder.texture
+                                     ? LentRef<SUTextureRef>(&holder, 0, SURefType_Texture, holder.textureGeneration)
+                                     : SUTextureRef{});
+    });
 }
 
 SUResult SUMaterialSetTexture(SUMaterialRef material, SUTextureRef texture) {
@@ -99,11 +112,11 @@ SUResult SUMaterialSetTexture(SUMaterialRef material, SUTextureRef texture) {
         if (changed.texture.get() == &given) return;
 
         // One that another material owns already is copied.
-        auto taken = std::static_pointer_cast<Texture>(Loose::Take(texture.ptr));
+        auto taken = std::static_pointer_cast<Texture>(Loose::Take(texture));
         if (!taken) taken = std::make_shared<Texture>(given);
         if (changed.texture) taken->tile = changed.texture->tile;
         if (changed.type != Material::Type::ColorizedTexture) changed.color.reset();
-        changed.texture = std::move(taken);
+        ChangeTexture(changed, std::move(taken));
     });
 }
 

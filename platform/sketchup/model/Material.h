@@ -34,6 +34,7 @@ struct Material : Entity, std::enable_shared_from_this<Material> {
     Type type = Type::Colored;
     std::optional<Color> color;
     std::shared_ptr<Texture> texture;
+    uint64_t textureGeneration = 0;  ///< Grows each time the texture is replaced or dropped through a handle.
     double opacity = 1;
     bool useOpacity = false;
 

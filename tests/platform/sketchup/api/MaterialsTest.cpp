@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <OpenImageIO/imageio.h>
 
 #include "platform/sketchup/api/Handles.h"
@@ -140,6 +142,43 @@ TEST_F(MaterialsTest, TexturesShareOneFilesImageUntilTheFileChanges) {
     EXPECT_EQ(Embedded(textures[0]).bitmap, Embedded(textures[1]).bitmap);
     EXPECT_EQ(Embedded(textures[2]).bitmap->bytes, ReadFile(path));
     for (SUTextureRef& texture : textures) SUTextureRelease(&texture);
+}
+
+TEST_F(MaterialsTest, AMaterialsTextureHandleFailsOnceTheMaterialShowsAnother) {
+    SUMaterialRef material;
+    SUMaterialCreate(&material);
+    const auto texture = [&](const char* name) {
+        SUTextureRef created;
+        SUTextureCreateFromFile(&created, WriteImage(folder / name).c_str(), 1, 1);
+        return created;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"another texture", [&] { EXPECT_OK(SUMaterialSetTexture(material, texture("other.png"))); }},
+        {"no texture", [&] { EXPECT_OK(SUMaterialSetType(material, SUMaterialType_Colored)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        EXPECT_OK(SUMaterialSetTexture(material, texture("first.png")));
+        SUTextureRef shown;
+        EXPECT_OK(SUMaterialGetTexture(material, &shown));
+        EXPECT_EQ(Text(SUTextureGetFileName, shown), "first.png");
+
+        // Given to another material, it is copied; released, it leaves the material alone.
+        const SUMaterialRef other = AddMaterial("Other");
+        EXPECT_OK(SUMaterialSetTexture(other, shown));
+        SUTextureRef released = shown;
+        EXPECT_OK(SUTextureRelease(&released));
+        EXPECT_OK(SUMaterialGetTexture(material, &released));
+
+        change();
+        SUStringRef text;
+        SUStringCreate(&text);
+        EXPECT_EQ(SUTextureGetFileName(shown, &text), SU_ERROR_INVALID_INPUT);
+        EXPECT_EQ(SUMaterialSetTexture(other, shown), SU_ERROR_INVALID_INPUT);
+        SUStringRelease(&text);
+        EXPECT_EQ(Text(SUTextureGetFileName, Get(SUMaterialGetTexture, other)), "first.png");
+    }
+    EXPECT_OK(SUMaterialRelease(&material));
 }
 
 TEST_F(MaterialsTest, AnImageKeepsItsSizeThroughAFileAndACopyAndIsNotListedAsMaterial) {
