@@ -7,6 +7,7 @@
 
 #include <OpenImageIO/imageio.h>
 #include <boost/filesystem/directory.hpp>
+#include <malloc.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include "apputil/AtomicFile.h"
@@ -47,6 +48,11 @@ std::vector<std::string> ListFolder(const fs::path& folder) {
     }
     std::ranges::sort(names);
     return names;
+}
+
+size_t HeapInUse() {
+    const auto heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
 }
 
 LogCapture::LogCapture() {

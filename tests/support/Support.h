@@ -40,6 +40,10 @@ fs::path WriteImage(const fs::path& path, int width = 4, int height = 2, int cha
 /// The names in a folder, sorted.
 std::vector<std::string> ListFolder(const fs::path& folder);
 
+/// The bytes that the heap has given out. Unlike the resident size, this is exact. It stays zero under the sanitizers,
+/// which bring their own heap.
+size_t HeapInUse();
+
 /// The codes of a queue of errors, oldest first.
 template <typename Record>
 std::vector<int> Codes(std::queue<Record> queue) {

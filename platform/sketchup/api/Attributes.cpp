@@ -7,29 +7,63 @@ using namespace skp::api;
 
 namespace {
 
-Dictionary& ResolveDictionary(SUAttributeDictionaryRef ref) {
-    return ObjectOf<Dictionary>(ref, SURefType_AttributeDictionary);
-}
-
-/// A face or an edge gets its record when first asked, which to the caller is mere reading.
-Entity& RecordOf(SparseEntities& records, Index index) {
+/// Elements get their records, and lend their dictionaries, when first asked, which to the caller is mere reading.
+std::mutex& ElementsLock() {
     static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    return records[index];
+    return mutex;
 }
 
-Entity& ResolveEntity(SUEntityRef ref) {
+Dictionary& ResolveDictionary(SUAttributeDictionaryRef ref) {
+    if (!IsLent(ref)) return ObjectOf<Dictionary>(ref, SURefType_AttributeDictionary);
+
+    const Entities& entities = CollectionOf(ref, SURefType_AttributeDictionary);
+    Require(ref.generation == entities.generation, SU_ERROR_INVALID_INPUT);
+    const std::lock_guard lock(ElementsLock());
+    const LentDictionaries::Loan* loan = entities.lentDictionaries.At(ref.index & ~lentBit);
+    Require(loan != nullptr, SU_ERROR_INVALID_INPUT);
+    const bool ownerErased = loan->records == &entities.faceEntities ? entities.faces[loan->owner].erased
+                                                                     : entities.edges[loan->owner].erased;
+    Require(!ownerErased, SU_ERROR_INVALID_INPUT);
+    return *loan->dictionary;
+}
+
+/// An entity, and how handles name its dictionaries.
+struct Owner {
+    Entity& entity;
+    Entities* collection = nullptr;  ///< That of a face or an edge, whose dictionaries go with the geometry.
+    const SparseEntities* records = nullptr;
+    Index index = 0;
+
+    SUAttributeDictionaryRef RefTo(Dictionary& dictionary) const {
+        if (!collection) return api::RefTo(&dictionary);
+        const std::lock_guard lock(ElementsLock());
+        const Index place = collection->lentDictionaries.Lend({&dictionary, records, index});
+        return LentRef<SUAttributeDictionaryRef>(collection, place, SURefType_AttributeDictionary,
+                                                 collection->generation);
+    }
+};
+
+Owner ElementOwner(Entities& entities, SparseEntities& records, Index index) {
+    const std::lock_guard lock(ElementsLock());
+    return {records[index], &entities, &records, index};
+}
+
+Owner ResolveOwner(SUEntityRef ref) {
     switch (ref.type) {
-        case SURefType_Face:
-            return RecordOf(ResolveFace(ref).entities.faceEntities, ref.index);
-        case SURefType_Edge:
-            return RecordOf(ResolveEdge(ref).entities.edgeEntities, ref.index);
+        case SURefType_Face: {
+            Entities& entities = ResolveFace(ref).entities;
+            return ElementOwner(entities, entities.faceEntities, ref.index);
+        }
+        case SURefType_Edge: {
+            Entities& entities = ResolveEdge(ref).entities;
+            return ElementOwner(entities, entities.edgeEntities, ref.index);
+        }
         case SURefType_Material:
-            return Resolve(View<SUMaterialRef>(ref));
+            return {Resolve(View<SUMaterialRef>(ref))};
         case SURefType_ComponentDefinition:
-            return Resolve(View<SUComponentDefinitionRef>(ref));
+            return {Resolve(View<SUComponentDefinitionRef>(ref))};
         default:
-            return ResolveInstance(ref);
+            return {ResolveInstance(ref)};
     }
 }
 
@@ -162,7 +196,7 @@ SUResult SUAttributeDictionarySetValue(SUAttributeDictionaryRef dictionary, cons
 }
 
 SUResult SUEntityGetID(SUEntityRef entity, int32_t* id) {
-    return Call([&] { Out(id) = ResolveEntity(entity).id.Get(); });
+    return Call([&] { Out(id) = ResolveOwner(entity).entity.id.Get(); });
 }
 
 SUResult SUEntityGetPersistentID(SUEntityRef entity, int64_t* id) {
@@ -176,34 +210,43 @@ SUResult SUEntityGetPersistentID(SUEntityRef entity, int64_t* id) {
         else if (entity.type == SURefType_Face)
             Out(id) = within(ResolveFace(entity).entities, 1);
         else
-            Out(id) = ResolveEntity(entity).id.Get();
+            Out(id) = ResolveOwner(entity).entity.id.Get();
     });
 }
 
 SUResult SUEntityGetNumAttributeDictionaries(SUEntityRef entity, size_t* count) {
-    return Call([&] { Out(count) = ResolveEntity(entity).dictionaries.size(); });
+    return Call([&] { Out(count) = ResolveOwner(entity).entity.dictionaries.size(); });
 }
 
 SUResult SUEntityGetAttributeDictionaries(SUEntityRef entity, size_t capacity, SUAttributeDictionaryRef dictionaries[],
                                           size_t* count) {
     return Call([&] {
-        Entity& owner = ResolveEntity(entity);
+        const Owner owner = ResolveOwner(entity);
         const ListOut list(capacity, dictionaries, count);
-        for (Dictionary& dictionary : owner.dictionaries) list(RefTo(&dictionary));
+        for (Dictionary& dictionary : owner.entity.dictionaries) list(owner.RefTo(dictionary));
     });
 }
 
 SUResult SUEntityGetAttributeDictionary(SUEntityRef entity, const char* name, SUAttributeDictionaryRef* dictionary) {
-    return Call(
-        [&] { Out(dictionary) = RefTo(&FindOrAddDictionary(ResolveEntity(entity).dictionaries, TextIn(name))); });
+    return Call([&] {
+        const Owner owner = ResolveOwner(entity);
+        Out(dictionary) = owner.RefTo(FindOrAddDictionary(owner.entity.dictionaries, TextIn(name)));
+    });
 }
 
 SUResult SUEntityAddAttributeDictionary(SUEntityRef entity, SUAttributeDictionaryRef dictionary) {
     return Call([&] {
-        Dictionaries& dictionaries = ResolveEntity(entity).dictionaries;
+        const Owner owner = ResolveOwner(entity);
+        Dictionaries& dictionaries = owner.entity.dictionaries;
         Require(!FindDictionary(dictionaries, ResolveDictionary(dictionary).name), SU_ERROR_INVALID_ARGUMENT);
-        const auto holder = std::static_pointer_cast<Dictionaries>(Loose::Take(dictionary.ptr));
+        const auto holder = std::static_pointer_cast<Dictionaries>(Loose::Take(dictionary));
         Require(holder != nullptr, SU_ERROR_INVALID_ARGUMENT);
         dictionaries.splice(dictionaries.end(), *holder);
+
+        // The caller's handle names it directly, so it has to outlive the geometry.
+        if (owner.collection) {
+            const std::lock_guard lock(ElementsLock());
+            owner.collection->lentDictionaries.Adopt(dictionaries.back());
+        }
     });
 }

@@ -7,9 +7,9 @@
 #include "platform/sketchup/model/Model.h"
 
 // A handle's `ptr` is the object itself; for a face, edge, use, loop or vertex it is the collection, `index` the
-// place in it and `generation` the collection's when it was made. What a holder may drop or replace, such as a
-// material's texture, is lent: `ptr` is the holder, `index` the place with `lentBit` set, and `generation` the
-// holder's. `Resolve` fails on a handle that is invalid, of another kind, or of something erased.
+// place in it and `generation` the collection's when it was made. What a holder may drop or replace, a material's
+// texture or the dictionary of a face or an edge, is lent: `ptr` is the holder, `index` the place with `lentBit` set,
+// and `generation` the holder's. `Resolve` fails on a handle that is invalid, of another kind, or of something erased.
 namespace skp::api {
 
 inline constexpr uint32_t lentBit = uint32_t{1} << 31;

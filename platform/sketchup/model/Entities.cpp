@@ -28,10 +28,31 @@ void Entities::Erase(Instance& instance) {
     }
 }
 
+Index LentDictionaries::Lend(const Loan& loan) {
+    const auto [place, added] = places.try_emplace(loan.dictionary, NextIndex(loans));
+    if (added) loans.push_back(loan);
+    return place->second;
+}
+
+void LentDictionaries::Return(std::initializer_list<SparseEntities*> records) {
+    if (!adopted.empty()) {
+        for (SparseEntities* kind : records) {
+            for (auto& [index, record] : *kind) {
+                Dictionaries& own = record.dictionaries;
+                for (auto next = own.begin(); next != own.end();) {
+                    const auto dictionary = next++;
+                    if (adopted.contains(&*dictionary)) orphans.splice(orphans.end(), own, dictionary);
+                }
+            }
+        }
+    }
+    loans.clear();
+    places.clear();
+    adopted.clear();
+}
+
 void Entities::ClearGeometry() {
-    for (SparseEntities* records : {&vertexEntities, &edgeEntities, &faceEntities})
-        for (auto& [index, record] : *records)
-            clearedDictionaries.splice(clearedDictionaries.end(), record.dictionaries);
+    lentDictionaries.Return({&vertexEntities, &edgeEntities, &faceEntities});
     Geometry::operator=({});
     ++generation;
     id.Renew();
@@ -52,7 +73,6 @@ void MakeUnique(Instance& group) {
     own->instanceCount = 1;
     own->entities.model = nullptr;
     own->entities.instances.clear();
-    own->entities.clearedDictionaries.clear();
     for (const auto& inner : shared.entities.instances)
         if (!inner->erased) own->entities.Add(std::make_shared<Instance>(*inner));
 

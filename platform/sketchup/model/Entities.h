@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sketchup/model/Geometry.h"
@@ -26,6 +29,40 @@ struct Instance : Entity {
     Entities* parent = nullptr;  ///< Kept by the model.
 };
 
+/// The dictionaries of a collection's edges and faces that handles name, each by a place of its own here. They go with
+/// the geometry, except those that a caller made and gave through a handle of its own, which goes on naming them.
+/// A copy starts empty, as its dictionaries are others.
+class LentDictionaries {
+public:
+    struct Loan {
+        Dictionary* dictionary = nullptr;
+        const SparseEntities* records = nullptr;  ///< Those of its owner's kind,
+        Index owner = 0;                          ///< and its owner's place.
+    };
+
+    LentDictionaries() = default;
+    LentDictionaries(const LentDictionaries&) {}
+    LentDictionaries& operator=(const LentDictionaries&) = delete;
+
+    /// The same place each time for the same dictionary.
+    Index Lend(const Loan& loan);
+
+    /// Null for a place that was never given out.
+    const Loan* At(Index place) const { return place < loans.size() ? &loans[place] : nullptr; }
+
+    /// For a dictionary that the caller made and now puts into a record.
+    void Adopt(const Dictionary& dictionary) { adopted.insert(&dictionary); }
+
+    /// Before the geometry is cleared: keeps what was adopted out of `records`, and forgets every place.
+    void Return(std::initializer_list<SparseEntities*> records);
+
+private:
+    std::vector<Loan> loans;
+    std::unordered_map<const Dictionary*, Index> places;
+    std::unordered_set<const Dictionary*> adopted;
+    Dictionaries orphans;
+};
+
 /// The content of a model's top level or of a definition.
 struct Entities : Geometry {
     std::vector<std::shared_ptr<Instance>> instances;
@@ -42,8 +79,7 @@ struct Entities : Geometry {
     /// to the collection or into it fails, and nothing can be added.
     bool erased = false;
 
-    /// Those of cleared vertices, edges and faces, kept in place for the sake of handles to them.
-    Dictionaries clearedDictionaries;
+    LentDictionaries lentDictionaries;
 
     /// Takes an instance that is nowhere yet. Its definition joins the model, if this collection has one.
     void Add(std::shared_ptr<Instance> instance);

@@ -1,7 +1,5 @@
 #include <cstdlib>
 
-#include <malloc.h>
-
 #include "tests/VelmoraCore/session/Conversion.h"
 #include "tests/support/Converter.h"
 #include "tests/support/FbxText.h"
@@ -11,12 +9,6 @@ namespace Velmora {
 namespace {
 
 using namespace Testing;
-
-/// Unlike the resident size, this is exact. It stays zero under the sanitizers, which bring their own heap.
-size_t HeapInUse() {
-    const auto heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-}
 
 struct Endurance : testing::Test, Conversion {
     Endurance() {

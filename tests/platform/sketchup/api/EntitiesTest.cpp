@@ -48,16 +48,6 @@ SUAttributeDictionaryRef Note(SUEntityRef entity, int32_t note) {
     return notes;
 }
 
-int32_t NoteIn(SUAttributeDictionaryRef notes) {
-    SUTypedValueRef value;
-    SUTypedValueCreate(&value);
-    int32_t note = 0;
-    EXPECT_OK(SUAttributeDictionaryGetValue(notes, "note", &value));
-    EXPECT_OK(SUTypedValueGetInt32(value, &note));
-    SUTypedValueRelease(&value);
-    return note;
-}
-
 const SUTransformation turnAndStretch{{1, 1, 0, 0, -1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}};
 
 TEST_F(EntitiesTest, AFaceLeavesItsEdgesBehindAndAnEdgeTakesItsFacesAlong) {
@@ -160,9 +150,9 @@ TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
             {"mesh helper", SUMeshHelperGetNumTriangles(mesh, &count)},
             {"drawing element", SUDrawingElementGetHidden(SUFaceToDrawingElement(face), &flag)},
             {"instance", SUComponentInstanceGetTransform(instance, &transform)},
+            {"dictionary", SUAttributeDictionaryGetNumKeys(notes, &count)},
         };
         for (const auto& [what, result] : results) EXPECT_EQ(result, SU_ERROR_INVALID_INPUT) << what;
-        EXPECT_EQ(NoteIn(notes), 1);
         EXPECT_OK(SUMeshHelperRelease(&mesh));
     }
     Reload();
@@ -263,6 +253,37 @@ TEST_F(EntitiesTest, PersistentIdsAreNeverGivenTwiceThoughTheCollectionIsEmptied
     Fill(content, {{Square()}});
     for (const SUEntityRef entity : Listed(content))
         EXPECT_TRUE(given.insert(Get(SUEntityGetPersistentID, entity)).second);
+}
+
+TEST_F(EntitiesTest, TheDictionariesOfClearedGeometryGoWithIt) {
+    SUTypedValueRef large;
+    SUTypedValueCreate(&large);
+    SUTypedValueSetString(large, std::string(1 << 20, 'x').c_str());
+    const auto round = [&] {
+        Fill(root, {{Square()}});
+        const SUEntityRef face = SUFaceToEntity(Faces(root).at(0));
+        SUAttributeDictionaryRef lent;
+        EXPECT_OK(SUEntityGetAttributeDictionary(face, "notes", &lent));
+        EXPECT_OK(SUAttributeDictionarySetValue(lent, "text", large));
+        EXPECT_EQ(Fetch(SUEntityGetNumAttributeDictionaries, SUEntityGetAttributeDictionaries, face),
+                  std::vector{lent});
+        EXPECT_OK(SUEntitiesClear(root));
+        size_t count = 0;
+        EXPECT_EQ(SUAttributeDictionaryGetNumKeys(lent, &count), SU_ERROR_INVALID_INPUT);
+    };
+    round();
+    const size_t heap = HeapInUse();
+    for (int i = 0; i < 20; ++i) round();
+    EXPECT_LT(HeapInUse(), heap + (1 << 20));
+
+    // One that the caller made goes on as its handle names it.
+    Fill(root, {{Square()}});
+    SUAttributeDictionaryRef made;
+    SUAttributeDictionaryCreate(&made, "made");
+    EXPECT_OK(SUEntityAddAttributeDictionary(SUFaceToEntity(Faces(root).at(0)), made));
+    EXPECT_OK(SUEntitiesClear(root));
+    EXPECT_EQ(Text(SUAttributeDictionaryGetName, made), "made");
+    SUTypedValueRelease(&large);
 }
 
 TEST_F(EntitiesTest, WhatIsBuiltOutsideTheModelJoinsItWithWhatUsesIt) {
