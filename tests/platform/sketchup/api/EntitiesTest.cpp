@@ -8,6 +8,37 @@
 namespace Testing::Api {
 namespace {
 
+/// Each empties a group's content, or with `unplaced` that of a component that nothing shows; with `gone` the
+/// collection itself goes.
+struct WayToEmpty {
+    const char* name;
+    bool unplaced, gone;
+    std::function<void(SUModelRef, SUGroupRef, SUComponentDefinitionRef)> empty;
+};
+
+const WayToEmpty waysToEmpty[] = {
+    {"erasing its face, then its edges", false, false,
+     [](SUModelRef, SUGroupRef, SUComponentDefinitionRef definition) {
+         const SUEntitiesRef content = Get(SUComponentDefinitionGetEntities, definition);
+         EXPECT_OK(SUEntitiesErase(content, 1, Listed(content, SURefType_Face).data()));
+         const auto edges = Listed(content);
+         EXPECT_OK(SUEntitiesErase(content, edges.size(), edges.data()));
+     }},
+    {"clearing it", false, false,
+     [](SUModelRef, SUGroupRef, SUComponentDefinitionRef definition) {
+         EXPECT_OK(SUEntitiesClear(Get(SUComponentDefinitionGetEntities, definition)));
+     }},
+    {"erasing its group", false, true,
+     [](SUModelRef model, SUGroupRef group, SUComponentDefinitionRef) {
+         const SUEntityRef erased = SUGroupToEntity(group);
+         EXPECT_OK(SUEntitiesErase(Get(SUModelGetEntities, model), 1, &erased));
+     }},
+    {"removing its definition", true, true,
+     [](SUModelRef model, SUGroupRef, SUComponentDefinitionRef definition) {
+         EXPECT_OK(SUModelRemoveComponentDefinitions(model, 1, &definition));
+     }},
+};
+
 class EntitiesTest : public ModelFixture {
 protected:
     static SUGroupRef AddGroup(SUEntitiesRef in) {
@@ -19,6 +50,22 @@ protected:
 
     static SUEntitiesRef Inside(SUComponentDefinitionRef definition) {
         return Get(SUComponentDefinitionGetEntities, definition);
+    }
+
+    struct Emptiable {
+        SUGroupRef group;
+        SUComponentDefinitionRef definition;
+        SUEntitiesRef content;
+    };
+
+    /// What `way` empties, with a square in it.
+    Emptiable MakeEmptiable(const WayToEmpty& way) {
+        const SUGroupRef group = way.unplaced ? SUGroupRef{} : AddGroup(root);
+        const SUComponentDefinitionRef definition =
+            way.unplaced ? AddDefinition("Box")
+                         : Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
+        Fill(Inside(definition), {{Square()}});
+        return {group, definition, Inside(definition)};
     }
 
     static SUResult Erase(SUEntitiesRef from, const std::vector<SUEntityRef>& elements) {
@@ -77,45 +124,10 @@ TEST_F(EntitiesTest, AFaceLeavesItsEdgesBehindAndAnEdgeTakesItsFacesAlong) {
     EXPECT_EQ(Edges(root).size(), 10u);
 }
 
-/// Each empties a group's content, or with `unplaced` that of a component that nothing shows; with `gone` the
-/// collection itself goes.
-struct WayToEmpty {
-    const char* name;
-    bool unplaced, gone;
-    std::function<void(SUModelRef, SUGroupRef, SUComponentDefinitionRef)> empty;
-};
-
-const WayToEmpty waysToEmpty[] = {
-    {"erasing its face, then its edges", false, false,
-     [](SUModelRef, SUGroupRef, SUComponentDefinitionRef definition) {
-         const SUEntitiesRef content = Get(SUComponentDefinitionGetEntities, definition);
-         EXPECT_OK(SUEntitiesErase(content, 1, Listed(content, SURefType_Face).data()));
-         const auto edges = Listed(content);
-         EXPECT_OK(SUEntitiesErase(content, edges.size(), edges.data()));
-     }},
-    {"clearing it", false, false,
-     [](SUModelRef, SUGroupRef, SUComponentDefinitionRef definition) {
-         EXPECT_OK(SUEntitiesClear(Get(SUComponentDefinitionGetEntities, definition)));
-     }},
-    {"erasing its group", false, true,
-     [](SUModelRef model, SUGroupRef group, SUComponentDefinitionRef) {
-         const SUEntityRef erased = SUGroupToEntity(group);
-         EXPECT_OK(SUEntitiesErase(Get(SUModelGetEntities, model), 1, &erased));
-     }},
-    {"removing its definition", true, true,
-     [](SUModelRef model, SUGroupRef, SUComponentDefinitionRef definition) {
-         EXPECT_OK(SUModelRemoveComponentDefinitions(model, 1, &definition));
-     }},
-};
-
 TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
-    for (const auto& [name, unplaced, gone, empty] : waysToEmpty) {
-        SCOPED_TRACE(name);
-        const SUGroupRef group = unplaced ? SUGroupRef{} : AddGroup(root);
-        const SUComponentDefinitionRef definition =
-            unplaced ? AddDefinition("Box") : Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
-        const SUEntitiesRef content = Inside(definition);
-        Fill(content, {{Square()}});
+    for (const WayToEmpty& way : waysToEmpty) {
+        SCOPED_TRACE(way.name);
+        const auto [group, definition, content] = MakeEmptiable(way);
         const SUComponentInstanceRef instance = Place(AddDefinition("Part"), content);
         const SUFaceRef face = Faces(content).at(0);
         const SULoopRef loop = Get(SUFaceGetOuterLoop, face);
@@ -127,9 +139,9 @@ TEST_F(EntitiesTest, HandlesOfWhatIsErasedKeepFailingWhateverTakesItsPlace) {
         const SUAttributeDictionaryRef notes = Note(SUFaceToEntity(face), 1);
 
         // The same places in the same collection, and what may take the memory of one that is gone.
-        empty(model, group, definition);
+        way.empty(model, group, definition);
         Fill(Inside(AddDefinition("Box")), {{Square()}});
-        if (!gone) {
+        if (!way.gone) {
             Fill(content, {{Square()}});
             Note(SUFaceToEntity(Faces(content).at(0)), 2);
             Place(AddDefinition("Part"), content);
@@ -168,16 +180,12 @@ TEST_F(EntitiesTest, ACollectionThatIsGoneTakesNothingAndAnswersNothing) {
     for (size_t k = 0; k < 3; ++k) SULoopInputAddVertexIndex(loop, k);
     SUGeometryInputAddFace(input, &loop, nullptr);
 
-    for (const auto& [name, unplaced, gone, empty] : waysToEmpty) {
-        if (!gone) continue;
-        SCOPED_TRACE(name);
-        const SUGroupRef group = unplaced ? SUGroupRef{} : AddGroup(root);
-        const SUComponentDefinitionRef definition =
-            unplaced ? AddDefinition("Box") : Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group));
-        const SUEntitiesRef content = Inside(definition);
-        Fill(content, {{Square()}});
+    for (const WayToEmpty& way : waysToEmpty) {
+        if (!way.gone) continue;
+        SCOPED_TRACE(way.name);
+        const auto [group, definition, content] = MakeEmptiable(way);
         const SUEntityRef face = Listed(content, SURefType_Face).at(0);
-        empty(model, group, definition);
+        way.empty(model, group, definition);
 
         const SUComponentInstanceRef instance = Get(SUComponentDefinitionCreateInstance, AddDefinition("Part"));
         SUGroupRef inner;
@@ -241,14 +249,14 @@ TEST_F(EntitiesTest, AStaleFaceHandleFailsHoweverOftenItsCollectionWasCleared) {
 TEST_F(EntitiesTest, PersistentIdsAreNeverGivenTwiceThoughTheCollectionIsEmptied) {
     const SUEntitiesRef content = Get(SUGroupGetEntities, AddGroup(root));
     std::set<int64_t> given;
-    for (const auto& [name, unplaced, gone, empty] : waysToEmpty) {
-        if (gone) continue;
-        SCOPED_TRACE(name);
+    for (const WayToEmpty& way : waysToEmpty) {
+        if (way.gone) continue;
+        SCOPED_TRACE(way.name);
         const SUGroupRef group = Fetch(SUEntitiesGetNumGroups, SUEntitiesGetGroups, root).at(0);
         Fill(content, {{Square()}});
         for (const SUEntityRef entity : Listed(content))
             EXPECT_TRUE(given.insert(Get(SUEntityGetPersistentID, entity)).second);
-        empty(model, group, Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group)));
+        way.empty(model, group, Get(SUComponentInstanceGetDefinition, SUGroupToComponentInstance(group)));
     }
     Fill(content, {{Square()}});
     for (const SUEntityRef entity : Listed(content))
