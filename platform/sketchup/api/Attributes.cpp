@@ -13,6 +13,7 @@ std::mutex& ElementsLock() {
     return mutex;
 }
 
+/// One that a face or an edge lent fails once its owner is erased or the geometry is cleared.
 Dictionary& ResolveDictionary(SUAttributeDictionaryRef ref) {
     if (!IsLent(ref)) return ObjectOf<Dictionary>(ref, SURefType_AttributeDictionary);
 
