@@ -54,8 +54,9 @@ struct SURef {
     uint32_t index = 0;
     SURefType type = SURefType_Unknown;
 
-    /// Of a face, edge, vertex, loop or edge use: how often its collection had been emptied when the handle was made.
-    /// So the handle of something erased never comes to name what later takes its place: no count of clearings wraps.
+    /// Of a face, edge, vertex, loop or edge use: how often its collection had been emptied when the handle was made;
+    /// of a material's texture or an element's dictionary, the like count of its holder. So the handle of something
+    /// gone never comes to name what later takes its place: no such count wraps.
     uint64_t generation = 0;
 
     explicit operator bool() const { return ptr != nullptr; }
