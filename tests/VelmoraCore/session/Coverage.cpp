@@ -194,7 +194,7 @@ Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<con
     return triangles;
 }
 
-Triangles ReferenceSimplification(const Triangles& scene, double level) {
+Triangles ReferenceSimplification(const Triangles& scene, size_t triangles) {
     // Without an index buffer the remap is itself the welded corners' index buffer.
     std::vector<unsigned> remap(scene.size());
     const size_t welded =
@@ -202,14 +202,14 @@ Triangles ReferenceSimplification(const Triangles& scene, double level) {
     std::vector<float3> points(welded);
     meshopt_remapVertexBuffer(points.data(), scene.data(), scene.size(), sizeof(float3), remap.data());
 
-    const size_t target = static_cast<size_t>(scene.size() / 3 * (1 - level)) * 3;
+    const size_t target = std::min(3 * triangles, scene.size());
     std::vector<unsigned> kept(scene.size());
     kept.resize(meshopt_simplify(kept.data(), remap.data(), remap.size(), &points.data()->x, points.size(),
                                  sizeof(float3), target, FLT_MAX, 0, nullptr));
-    Triangles triangles;
-    triangles.reserve(kept.size());
-    for (const unsigned i : kept) triangles.push_back(points[i]);
-    return triangles;
+    Triangles simplified;
+    simplified.reserve(kept.size());
+    for (const unsigned i : kept) simplified.push_back(points[i]);
+    return simplified;
 }
 
 Cover MeasureCover(const Triangles& original, const Triangles& simplified) {

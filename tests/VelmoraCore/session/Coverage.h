@@ -19,8 +19,8 @@ using Triangles = std::vector<math::float3>;
 Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt);
 
 /// meshoptimizer's simplification of the whole scene at once, its corners welded where they coincide exactly, asked
-/// for floor(triangles × (1 − level)) triangles with no bound on the error.
-Triangles ReferenceSimplification(const Triangles& scene, double level);
+/// for `triangles` with no bound on the error.
+Triangles ReferenceSimplification(const Triangles& scene, size_t triangles);
 
 /// How a simplified surface covers the original, as shares of points spread evenly by area over each surface. A point
 /// counts as far when no triangle of the other surface comes within 0.5 % of the original's bounding-box diagonal.

@@ -45,7 +45,9 @@ size_t TriangleCount(const aiMesh& mesh) {
 }
 
 /// Simplifies the loaded model to each level and holds what is left, placed as the tree places it, against
-/// meshoptimizer's simplification of the whole scene to the same share. Gives false for a model without triangles.
+/// meshoptimizer's simplification of the whole scene to as many triangles. A mesh placed more than once counts once in
+/// the level, a share of the triangles stored, but as often as it shows in the comparison. Gives false for a model
+/// without triangles.
 bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name) {
     const Model& model = conversion.GetModel();
     const Triangles original =
@@ -61,7 +63,7 @@ bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name)
             continue;
         }
         const Triangles ours = PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return meshes->at(i); });
-        const Triangles reference = ReferenceSimplification(original, level);
+        const Triangles reference = ReferenceSimplification(original, ours.size() / 3);
         const Cover got = MeasureCover(original, ours), wanted = MeasureCover(original, reference);
         size_t kept = 0;
         for (const aiMesh& mesh : *meshes) kept += TriangleCount(mesh);
