@@ -24,6 +24,23 @@ public:
     Unfolder(const Surface& surface, Indices& indices) : surface(surface), indices(indices) {}
 
     void Run() {
+        Mend();
+        // A triangle without area that could not be mended adds nothing but a stray line.
+        size_t kept = 0;
+        for (uint32_t triangle = 0; triangle < indices.size() / 3; ++triangle) {
+            if (HasNoArea(triangle)) continue;
+            std::copy_n(indices.begin() + 3 * triangle, 3, indices.begin() + 3 * kept++);
+        }
+        indices.resize(3 * kept);
+    }
+
+private:
+    struct Edge {
+        std::pair<uint32_t, uint32_t> ends;
+        uint32_t corner;
+    };
+
+    void Mend() {
         std::vector<uint32_t> folded(indices.size() / 3);
         std::iota(folded.begin(), folded.end(), 0);
         for (int round = 0; round < maxRounds; ++round) {
@@ -39,25 +56,23 @@ public:
         }
     }
 
-private:
-    struct Edge {
-        std::pair<uint32_t, uint32_t> ends;
-        uint32_t corner;
-    };
-
     double3 At(uint32_t vertex) const { return double3::From(surface.PositionOf(vertex)); }
     double3 NormalOf(uint32_t a, uint32_t b, uint32_t c) const { return Shape{At(a), At(b), At(c)}.Normal(); }
 
     bool IsFolded(uint32_t triangle) const {
         const uint32_t a = indices[3 * triangle], b = indices[3 * triangle + 1], c = indices[3 * triangle + 2];
-        if (surface.Smears(a, b, c)) return true;
+        if (surface.Smears(a, b, c) || HasNoArea(triangle)) return true;
 
         const double3 normal = NormalOf(a, b, c);
         const double area = normal.Length();
-        if (area <= minAspect * std::max((At(b) - At(a)).LengthSq(), (At(c) - At(a)).LengthSq())) return true;
-
         const auto wanted = double3::From(surface.FacingOf(a) + surface.FacingOf(b) + surface.FacingOf(c));
         return normal.Dot(wanted) < minCosine * area * wanted.Length();
+    }
+
+    bool HasNoArea(uint32_t triangle) const {
+        const uint32_t a = indices[3 * triangle], b = indices[3 * triangle + 1], c = indices[3 * triangle + 2];
+        const double area = NormalOf(a, b, c).Length();
+        return area <= minAspect * std::max((At(b) - At(a)).LengthSq(), (At(c) - At(a)).LengthSq());
     }
 
     /// The corner at which it starts.
