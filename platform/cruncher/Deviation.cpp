@@ -15,8 +15,12 @@ constexpr size_t maxSamples = 2048;
 /// The grid has about one cell for this many triangles in the box around them.
 constexpr double trianglesPerBoxCell = 16;
 
-/// On average, how many triangles a searched cell may hold.
+/// How many triangles a search of a cell may look at, on average, for every point to be searched. Where long slivers
+/// fill the cells, fewer points are searched, each standing for more of the area.
 constexpr size_t maxTrianglesPerCell = 64;
+
+/// However full the cells, each way is measured at this many points at least.
+constexpr size_t minSamples = 8;
 
 /// On average, in how many cells of a grid a triangle may be listed.
 constexpr size_t maxEntriesPerTriangle = 16;
@@ -113,15 +117,18 @@ public:
         members.resize(starts.back());
         std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
         for (const auto& [cell, triangle] : entries) members[filled[cell]++] = triangle;
-    }
-
-    /// Whether a search looks at few triangles. Where long slivers cross each other, as a fan over a polygon of many
-    /// corners does, every cell holds most of them.
-    bool IsSelective() const {
         const auto occupied = static_cast<size_t>(std::ranges::count_if(
             std::span(starts).subspan(1),
             [&, previous = uint32_t{0}](uint32_t start) mutable { return std::exchange(previous, start) != start; }));
-        return members.size() <= maxTrianglesPerCell * std::max<size_t>(occupied, 1);
+        perCell = double(members.size()) / double(std::max<size_t>(occupied, 1));
+    }
+
+    /// Of `wanted` points, every how many to search, so that a search looks at few triangles. Where long slivers cross
+    /// each other, as a fan over a polygon of many corners does, every cell holds most of them.
+    size_t StrideFor(size_t wanted) const {
+        const double searched =
+            std::clamp(double(maxSamples * maxTrianglesPerCell) / perCell, double(minSamples), double(maxSamples));
+        return std::max<size_t>(1, static_cast<size_t>(std::ceil(double(wanted) / searched)));
     }
 
     double DistanceTo(const double3& p) const {
@@ -211,6 +218,7 @@ private:
     std::array<int, 3> counts{1, 1, 1};
     std::vector<uint32_t> starts;
     std::vector<uint32_t> members;
+    double perCell = 0;  ///< Triangles in an occupied cell, on average.
 };
 
 namespace {
@@ -259,8 +267,6 @@ Deviation::Deviation(const Surface& surface) : surface(surface) {
     if (samples.empty()) return;
     size = double3::From(box.Size()).Length();
     full = std::make_unique<const Grid>(TrianglesOf(surface, surface.Triangles()));
-    // Then meshoptimizer's own measure has to serve.
-    if (!full->IsSelective()) samples.clear();
 }
 
 Deviation::~Deviation() = default;
@@ -272,31 +278,40 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
     const auto count = [&](double area, double distance) {
         measure.largest = std::max(measure.largest, distance);
         const double shown = std::min(distance, visible);
-        measure.total += area * shown * shown;
+        const double share = visible > 0 && std::isfinite(visible) ? shown / visible : 1;
+        measure.total += area * shown * shown * share * share;
     };
     if (triangles.empty()) {
         for (const Sample& sample : samples) count(sample.area, size);
         return measure;
     }
 
+    // Each way, the points searched stand for all. Gives the area of all.
+    const auto countAll = [&](size_t points, size_t stride, const auto& areaOf, const auto& distanceOf) {
+        const double before = measure.total;
+        double sampled = 0, all = 0;
+        for (size_t i = 0; i < points; ++i) {
+            const double area = areaOf(i);
+            all += area;
+            if (i % stride != 0) continue;
+            count(area, distanceOf(i));
+            sampled += area;
+        }
+        if (sampled > 0) measure.total = before + (measure.total - before) * all / sampled;
+        return all;
+    };
     // A fold that sticks out shows at the middle of a triangle.
-    const size_t stride = std::max<size_t>(1, (triangles.size() + maxSamples - 1) / maxSamples);
-    double sampled = 0, all = 0;
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        const auto& [a, b, c] = triangles[i];
-        const double area = Shape{a, b, c}.Area();
-        all += area;
-        if (i % stride != 0) continue;
-        count(area, full->DistanceTo((a + b + c) / 3));
-        sampled += area;
-    }
-    if (sampled > 0) measure.total *= all / sampled;
-
+    const double area = countAll(
+        triangles.size(), full->StrideFor(triangles.size()),
+        [&](size_t i) {
+            return Shape{triangles[i][0], triangles[i][1], triangles[i][2]}.Area();
+        },
+        [&](size_t i) { return full->DistanceTo((triangles[i][0] + triangles[i][1] + triangles[i][2]) / 3); });
     const Grid coarse(std::move(triangles));
-    if (coarse.IsSelective()) {
-        for (const auto& [point, area] : samples) count(area, coarse.DistanceTo(point));
-    }
-    if (!std::isfinite(measure.largest)) measure = {size, size * size * all};
+    countAll(
+        samples.size(), coarse.StrideFor(samples.size()), [&](size_t i) { return samples[i].area; },
+        [&](size_t i) { return coarse.DistanceTo(samples[i].point); });
+    if (!std::isfinite(measure.largest)) measure = {size, size * size * area};
     measure.largest = std::min(measure.largest, size);
     return measure;
 }

@@ -24,7 +24,7 @@ public:
         double total = 0;
     };
 
-    /// None where the surface is too tangled to search, and meshoptimizer's measure has to serve.
+    /// None where the surface has no point to measure.
     std::optional<Measure> Of(const Indices& indices) const;
 
     /// In `Measure::total`, a point that moved farther than this counts as if it moved this far: once a change shows,
