@@ -12,13 +12,12 @@ namespace {
 
 constexpr double rungRatio = 1 / std::numbers::sqrt2;
 
-constexpr size_t remembered = 4096;
+/// Up to this size, each rung starts from the full surface, as meshoptimizer alone would.
+constexpr size_t remembered = 8192;
 
-/// A rung is made from one with at least this many times its triangles, where the surface is small.
-constexpr size_t memoryFactor = 4;
-
-/// Surfaces up to this size have their rungs measured against the full surface. Larger ones are dense, where
-/// meshoptimizer's measure serves, and measuring would cost more than the rest of the preparation.
+/// Surfaces up to this size have their rungs measured against the full surface unless they are told otherwise. Larger
+/// ones are dense, where meshoptimizer's measure serves the object itself, and measuring costs more than the rest of
+/// the preparation.
 constexpr size_t measuredTriangles = 1 << 16;
 
 /// With fewer, an exact border would leave too little for the inside.
@@ -106,30 +105,26 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
 }
 
 /// Gives up exact borders where they are to be held, material borders and then topology, each only if it stands in the
-/// way of the target or would cost the shape visibly.
+/// way of the target or would cost the shape visibly. Each try starts from `from`: going on from where a bounded one
+/// stopped, meshoptimizer would take for free what the collapses so far cost, and what is left to take would cost the
+/// most.
 Indices StepDown(const Surface& surface, const Indices& from, size_t target, bool holdsBorder, double& error) {
-    Indices indices = from;
     const double errorBefore = error;
     const size_t borderPoints = surface.BorderPoints().size();
-    const bool heldBorder = holdsBorder && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints;
-    if (heldBorder) {
-        indices = Simplify(surface, std::move(indices), target, Method::CollapseInnerEdges, error, visibleError);
+    if (holdsBorder && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+        Indices indices = Simplify(surface, from, target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return indices;
-    }
-
-    const float bound = surface.HasProtectedSeams() ? anyError : visibleError;
-    indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error, bound);
-    if (IsCloseEnough(indices, target) || surface.HasProtectedSeams()) return indices;
-
-    // Going on from there, meshoptimizer would take for free what the collapses so far cost, and what is left to take
-    // would cost the most: it starts again without the seams, taking first what costs little.
-    if (heldBorder || surface.HasSeams()) {
-        indices = from;
         error = errorBefore;
-        for (uint32_t& index : indices) index = surface.Unseamed(index);
-        indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error, visibleError);
-        if (IsCloseEnough(indices, target)) return indices;
     }
+    if (surface.HasProtectedSeams()) return Simplify(surface, from, target, Method::CollapseEdges, error);
+    if (surface.HasSeams()) {
+        Indices indices = Simplify(surface, from, target, Method::CollapseEdges, error, visibleError);
+        if (IsCloseEnough(indices, target)) return indices;
+        error = errorBefore;
+    }
+
+    Indices indices = from;
+    for (uint32_t& index : indices) index = surface.Unseamed(index);
     indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error);
     if (IsCloseEnough(indices, target)) return indices;
 
@@ -155,7 +150,16 @@ double AreaOf(const Surface& surface, const Indices& indices) {
 Ladder::Ladder(const Surface& surface) : surface(surface) {
     rungs.push_back({surface.Triangles(), 0, 0, 0});
     area = AreaOf(surface, rungs.front().indices);
-    if (TriangleCount(rungs.front().indices) <= measuredTriangles) deviation.emplace(surface);
+    SetMeasured(TriangleCount(rungs.front().indices) <= measuredTriangles);
+}
+
+void Ladder::SetMeasured(bool measures) {
+    if (!measures) {
+        deviation.reset();
+    } else if (!deviation) {
+        deviation.emplace(surface);
+        deviation->SetVisibleDistance(visible);
+    }
 }
 
 void Ladder::SetVisibleDistance(double distance) {
@@ -180,10 +184,21 @@ void Ladder::Extend(std::stop_token stop) {
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
         if (rung.indices.size() < rungs.back().indices.size()) rungs.push_back(std::move(rung));
     }
+    // Where other objects buy more shape with its last triangles, the object may give up all; its materials keep
+    // the triangles that stand in for them.
+    if (isStuck || stop.stop_requested() || rungs.back().indices.empty()) return;
+    const std::optional<Deviation::Measure> measure = Measured({});
+    const double size = measure ? measure->largest : std::numeric_limits<double>::infinity();
+    const double shown = std::min(size, visible);
+    rungs.push_back({.indices = {},
+                     .error = std::max(rungs.back().error, size),
+                     .collapseError = rungs.back().collapseError,
+                     .cost = measure ? measure->total : shown * shown * area,
+                     .heldBorder = holdsBorder});
 }
 
 Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
-    const Rung& from = SourceFor(target, rungs.size() - 1);
+    const Rung& from = SourceFor(rungs.size() - 1);
     Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .heldBorder = holdBorder};
     rung.indices = StepDown(surface, from.indices, target, holdBorder, rung.collapseError);
     const std::optional<Deviation::Measure> measure = Measured(rung.indices);
@@ -193,12 +208,10 @@ Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
     return rung;
 }
 
-const Ladder::Rung& Ladder::SourceFor(size_t target, size_t last) const {
+const Ladder::Rung& Ladder::SourceFor(size_t last) const {
     // Each call measures only from the triangles that it is given, so a later rung would take for free what the
-    // details taken by earlier ones cost. Where that costs little, it starts from a rung that still has them.
-    if (TriangleCount(rungs.front().indices) > remembered) return rungs[last];
-    while (last > 0 && TriangleCount(rungs[last].indices) < memoryFactor * target) --last;
-    return rungs[last];
+    // details taken by earlier ones cost. Where that costs little, each starts from the full surface.
+    return TriangleCount(rungs.front().indices) > remembered ? rungs[last] : rungs.front();
 }
 
 std::optional<Deviation::Measure> Ladder::Measured(const Indices& indices) const {
@@ -216,14 +229,17 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
     Indices indices = reduced(rung);
     // Starting where the next rung did may remember more of what goes, or less of what the rung kept: the measure
     // decides. Few objects of a scene stop between rungs, so measuring at each level costs little.
-    const Rung& source = SourceFor(target, from);
+    const Rung& source = SourceFor(from);
     if (!deviation || &source == &rung) return indices;
     Indices other = reduced(source);
     const auto cost = [&](const Indices& candidate) {
         const std::optional<Deviation::Measure> measure = Measured(candidate);
         return measure ? measure->total : 0;
     };
-    return cost(other) < cost(indices) ? other : indices;
+    // The source is the full surface, as for meshoptimizer alone. The measure, taken at a few points, is rough, and
+    // the rung serves only where it is clearly better.
+    constexpr double clearlyBetter = 0.9;
+    return cost(indices) < clearlyBetter * cost(other) ? indices : other;
 }
 
 }  // namespace mootools

@@ -35,11 +35,14 @@ public:
     /// this one ends, and a gap would open if either moved it. Set before `Extend`.
     void HoldBorder(bool holds) { holdsBorder = holds; }
 
+    /// Whether each rung is measured against the full surface, which puts its cost on the scale of other objects'.
+    /// Without, meshoptimizer's measure serves, which costs little on a large surface. Set before `Extend`.
+    void SetMeasured(bool measures);
+
     /// See `Deviation::SetVisibleDistance`; in the object's units, and infinite unless set. Set before `Extend`.
     void SetVisibleDistance(double distance);
 
-    /// Adds the rungs below the full surface, down to a single triangle where the seams allow. It may be stopped
-    /// between any two.
+    /// Adds the rungs below the full surface, down to none where the seams allow. It may be stopped between any two.
     void Extend(std::stop_token stop);
 
     /// From the finest to the coarsest, with ever fewer triangles and never less error.
@@ -50,13 +53,13 @@ public:
 
 private:
     Rung Made(size_t target, bool holdBorder) const;
-    /// The rung to make one of `target` triangles from, no finer than rung `last`.
-    const Rung& SourceFor(size_t target, size_t last) const;
+    /// The rung to make a coarser one from, rung `last` or a finer one.
+    const Rung& SourceFor(size_t last) const;
     std::optional<Deviation::Measure> Measured(const Indices& indices) const;
 
     const Surface& surface;
-    std::optional<Deviation> deviation;  ///< Of a small surface only.
-    double area;                         ///< Of the full surface.
+    std::optional<Deviation> deviation;
+    double area;  ///< Of the full surface.
     std::vector<Rung> rungs;
     bool holdsBorder = true;
     double visible = std::numeric_limits<double>::infinity();
