@@ -76,7 +76,10 @@ std::vector<MultiresolutionObject::Step> MultiresolutionObject::Steps() const {
     // The first rung leaves out the faces that cannot be simplified, which the whole object keeps.
     std::vector<Step> steps{{surface.GetObject().GetFaceNbr(), 0, 0}};
     for (const Ladder::Rung& rung : ladder.Rungs().subspan(1)) {
-        steps.push_back({rung.indices.size() / 3, rung.error, rung.cost});
+        // Without triangles, each material keeps one.
+        const size_t triangles = rung.indices.empty() ? reserves.size() : rung.indices.size() / 3;
+        if (triangles >= steps.back().triangles) break;
+        steps.push_back({triangles, rung.error, rung.cost});
     }
     return steps;
 }
@@ -108,7 +111,7 @@ std::vector<Corners> MultiresolutionObject::TrianglesAt(size_t step, size_t tria
     }
 
     const Ladder::Rung& rung = ladder.Rungs()[step];
-    const Indices indices = step > 0 && triangles >= rung.indices.size() / 3
+    const Indices indices = step > 0 && (rung.indices.empty() || triangles >= rung.indices.size() / 3)
                                 ? rung.indices
                                 : ladder.Reduce(step, std::max<size_t>(triangles, 1));
     chosen.reserve(indices.size() / 3 + reserves.size());

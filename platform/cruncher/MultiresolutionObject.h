@@ -27,6 +27,9 @@ public:
     /// See `Ladder::HoldBorder`.
     void HoldBorder(bool holds) { ladder.HoldBorder(holds); }
 
+    /// See `Ladder::SetMeasured`.
+    void SetMeasured(bool measures) { ladder.SetMeasured(measures); }
+
     /// See `Ladder::SetVisibleDistance`.
     void SetVisibleDistance(double distance) { ladder.SetVisibleDistance(distance); }
 
