@@ -119,6 +119,11 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
     for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->SetVisibleDistance(visibleShare * size / source.GetNodes()[i].GetPlacementScale());
     }
+    // Where objects share the triangles, their costs are ranked together and must be on one scale, whatever their
+    // size. An object alone gives up what meshoptimizer finds cheapest.
+    if (objects.size() > 1) {
+        for (const auto& object : objects) object->SetMeasured(true);
+    }
     prepared = std::move(objects);
     if (flags & SCENEOPTIMIZER_MULTIRESOLUTION) Precompute(stop);
     if (!stop.stop_requested()) return true;
@@ -144,10 +149,22 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
         isShown[i] = weight > 0;
         if (!isShown[i]) continue;
         const auto costOf = [&](uint32_t k) { return std::min(steps[k].cost * weight, largestCost); };
+        const auto price = [&](uint32_t from, uint32_t to) {
+            return (costOf(to) - costOf(from)) / double(steps[from].triangles - steps[to].triangles);
+        };
+        // The lower convex hull of the cost over the triangles given up: a dear step that cheaper ones follow goes with
+        // them, at their mean price per triangle, rather than hold them back.
+        std::vector<uint32_t> hull{0};
+        for (uint32_t k = 1; k < steps.size(); ++k) {
+            while (hull.size() > 1 && price(hull[hull.size() - 2], k) <= price(hull[hull.size() - 2], hull.back())) {
+                hull.pop_back();
+            }
+            hull.push_back(k);
+        }
         const double visible = visibleShare * prepared[i]->Extent();
-        for (uint32_t k = steps.size() - 1; k > 0; --k) {
-            const double cost = (costOf(k) - costOf(k - 1)) / double(steps[k - 1].triangles - steps[k].triangles);
-            ways[i].push_back({cost, k, i, steps[k].error - steps[k - 1].error > visible});
+        for (size_t h = hull.size() - 1; h > 0; --h) {
+            const uint32_t from = hull[h - 1], to = hull[h];
+            ways[i].push_back({price(from, to), to, from, i, steps[to].error - steps[from].error > visible});
         }
     }
 
@@ -194,11 +211,11 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
     // Takes the steps in their order until the counts add up to the target. The object that steps over it by more than
     // the slack stops short, which costs a simplification of its own.
     const size_t lowest = target - target / 100;
-    for (const auto& [cost, step, object, isVisible] : descents) {
+    for (const auto& [cost, step, from, object, isVisible] : descents) {
         if (kept <= target || (kept <= target + spareTriangles && isVisible)) break;
-        const size_t had = stepCounts[object][step - 1], left = stepCounts[object][step];
+        const size_t had = stepCounts[object][from], left = stepCounts[object][step];
         if (kept - (had - left) < lowest) {
-            choices[object] = {step - 1, had - (kept - target)};
+            choices[object] = {from, had - (kept - target)};
             break;
         }
         choices[object] = {step, left};

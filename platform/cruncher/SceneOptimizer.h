@@ -61,11 +61,12 @@ public:
     const C3DScene* GetScene(SceneKind kind) const;
 
 private:
-    /// Where an object may go from one step to the next, and what each triangle that goes costs the scene. Alike
+    /// Where an object may go from one step to a later one, and what each triangle that goes costs the scene. Alike
     /// objects take their steps in turn.
     struct Descent {
         double cost;
         uint32_t step;
+        uint32_t from;  ///< The step before, which may be more than one step up.
         uint32_t object;
         bool isVisible;  ///< Whether it changes the object's shape in a way that shows.
 

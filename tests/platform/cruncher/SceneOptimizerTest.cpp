@@ -259,6 +259,22 @@ TEST_F(SceneOptimizer, SparesTheObjectsThatTheSceneShowsMostOften) {
     EXPECT_NEAR(nodes[2].GetObject().GetFaceNbr(), 800, 40);
 }
 
+// Whatever the size of a mesh, its cost is on the scale of every other: the larger torus lies beyond every size limit
+// of the measure, the smaller within all. They kept 25 % and 71 % at 0.5 when the larger went unmeasured.
+TEST_F(SceneOptimizer, GivesLikeObjectsLikeSharesWhateverTheirSize) {
+    Soup small = TorusSoup(59'858), large = TorusSoup(69'938);
+    for (float3& point : large.points) point += x * 300;
+    Prepare({small, large});
+    for (const double ratio : {0.5, 0.1}) {
+        SCOPED_TRACE(ratio);
+        optimizer.SetMultiresolutionRatio(ratio);
+        const auto nodes = optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified)->GetNodes();
+        const double smallShare = nodes[0].GetObject().GetFaceNbr() / double(small.faces.size());
+        const double largeShare = nodes[1].GetObject().GetFaceNbr() / double(large.faces.size());
+        EXPECT_NEAR(largeShare, smallShare, 0.05);
+    }
+}
+
 TEST_F(SceneOptimizer, DoesNotSmearATextureAcrossAProtectedSeam) {
     Prepare({TorusSoup(20'000)}, OPTIMIZE_PROTECT_UVS);
     const CUVWChannel uvws = At(0.03).GetUVWChannel().value();
