@@ -18,9 +18,10 @@ public:
     ~Deviation();
 
     struct Measure {
-        /// Either way; the surface's size once no triangle is left.
+        /// Either way, in the surface's units; the surface's size once no triangle is left.
         double largest = 0;
-        /// The squared distance, over the area of both surfaces.
+        /// Over the area of both surfaces, the squared distance by which a point moved, weighed as described at
+        /// `SetVisibleDistance`: in the surface's units to the fourth power.
         double total = 0;
     };
 
@@ -28,7 +29,9 @@ public:
     std::optional<Measure> Of(const Indices& indices) const;
 
     /// In `Measure::total`, a point that moved farther than this counts as if it moved this far: once a change shows,
-    /// how far it goes matters little, and a thin part that goes costs what its area shows, not its length.
+    /// how far it goes matters little, and a thin part that goes costs what its area shows, not its length. Nearer, its
+    /// squared distance is weighed by its squared share of this, so that moves that do not show cost little against
+    /// a piece that goes. In the surface's units; unless set, every distance counts in full.
     void SetVisibleDistance(double distance) { visible = distance; }
 
 private:

@@ -18,11 +18,11 @@ public:
         Indices indices;
         /// How far, in the object's units, the rung may lie from the full surface.
         double error = 0;
-        /// What meshoptimizer reported for the way down to it, added up.
+        /// What meshoptimizer reported for the way down to it, added up, in the object's units.
         double collapseError = 0;
-        /// The squared distance by which the surface moved, over its area: what the rung costs the object's look,
-        /// where `error` says only how far its worst point strayed. Squared, a piece that goes weighs more than
-        /// the same area moved a little everywhere.
+        /// What the rung costs the object's look, where `error` says only how far its worst point strayed: the
+        /// measured `Deviation::Measure::total`, or else `collapseError` squared times the area, in the object's
+        /// units to the fourth power.
         double cost = 0;
         /// Whether the way down to it held the border, as the way on from it does.
         bool heldBorder = true;

@@ -10,7 +10,7 @@ namespace mootools {
 class MultiresolutionObject {
 public:
     /// A triangle count that costs no more than taking it, how far the object may then lie from its full shape, in its
-    /// own units, and the squared distance by which its surface moved, over its area.
+    /// own units, and what that costs its look (`Ladder::Rung::cost`), in its units to the fourth power.
     struct Step {
         size_t triangles;
         double error;

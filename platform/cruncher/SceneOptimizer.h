@@ -64,7 +64,7 @@ private:
     /// Where an object may go from one step to a later one, and what each triangle that goes costs the scene. Alike
     /// objects take their steps in turn.
     struct Descent {
-        double cost;
+        double cost;  ///< Per triangle, in the scene's units to the fourth power.
         uint32_t step;
         uint32_t from;  ///< The step before, which may be more than one step up.
         uint32_t object;
