@@ -24,11 +24,14 @@ public:
     Unfolder(const Surface& surface, Indices& indices) : surface(surface), indices(indices) {}
 
     void Run() {
-        Mend();
         // A triangle without area that could not be mended adds nothing but a stray line.
+        std::vector<uint32_t> lost = Mend();
+        std::erase_if(lost, [&](uint32_t triangle) { return !HasNoArea(triangle); });
+        if (lost.empty()) return;
+        std::ranges::sort(lost);
         size_t kept = 0;
         for (uint32_t triangle = 0; triangle < indices.size() / 3; ++triangle) {
-            if (HasNoArea(triangle)) continue;
+            if (std::ranges::binary_search(lost, triangle)) continue;
             std::copy_n(indices.begin() + 3 * triangle, 3, indices.begin() + 3 * kept++);
         }
         indices.resize(3 * kept);
@@ -40,20 +43,22 @@ private:
         uint32_t corner;
     };
 
-    void Mend() {
+    /// Gives the triangles that may still be folded.
+    std::vector<uint32_t> Mend() {
         std::vector<uint32_t> folded(indices.size() / 3);
         std::iota(folded.begin(), folded.end(), 0);
         for (int round = 0; round < maxRounds; ++round) {
             std::erase_if(folded, [&](uint32_t triangle) { return !IsFolded(triangle); });
-            if (folded.empty()) return;
+            if (folded.empty()) break;
             ListEdgesAround(folded);
 
             const size_t count = folded.size();
             for (size_t i = 0; i < count; ++i) {
                 if (const auto neighbour = TurnEdge(LongestEdge(folded[i]))) folded.push_back(*neighbour);
             }
-            if (folded.size() == count) return;
+            if (folded.size() == count) break;
         }
+        return folded;
     }
 
     double3 At(uint32_t vertex) const { return double3::From(surface.PositionOf(vertex)); }
