@@ -9,15 +9,17 @@
 #include <assimp/cexport.h>
 #include <boost/filesystem/operations.hpp>
 
-#include "VelmoraCore/export/ChildProcess.h"
 #include "VelmoraCore/util/UnicodeIOSystem.h"
 #include "apputil/AtomicFile.h"
+#include "apputil/ChildProcess.h"
 #include "apputil/Files.h"
 #include "apputil/Logger.h"
 #include "apputil/Paths.h"
 
 namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
+using BrennickUtil::ProcessResult;
+using BrennickUtil::RunProcess;
 
 namespace Velmora {
 namespace {

@@ -1,0 +1,37 @@
+#include <chrono>
+
+#include <sys/wait.h>
+
+#include "apputil/ChildProcess.h"
+#include "tests/support/Support.h"
+
+using BrennickUtil::RunProcess;
+using namespace std::chrono_literals;
+
+TEST(ChildProcess, GivesTheOutputAndStatusWithoutAShell) {
+    const auto echoed = RunProcess({"/bin/echo", "a  b;", "$HOME"});
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(echoed->output, "a  b; $HOME\n");
+    EXPECT_TRUE(WIFEXITED(echoed->status) && WEXITSTATUS(echoed->status) == 0);
+    EXPECT_FALSE(echoed->killed);
+
+    const auto failed = RunProcess({"/bin/ls", "/a folder that is not there"});
+    ASSERT_TRUE(failed);
+    EXPECT_NE(WEXITSTATUS(failed->status), 0);
+    EXPECT_FALSE(RunProcess({"/a program that is not there"}));
+}
+
+TEST(ChildProcess, IsKilledPastItsTimeOrItsOutput) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto slow = RunProcess({"/bin/sleep", "30"}, {.time = 100ms});
+    ASSERT_TRUE(slow);
+    EXPECT_TRUE(slow->killed);
+    EXPECT_TRUE(WIFSIGNALED(slow->status) && WTERMSIG(slow->status) == SIGKILL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+
+    const auto endless = RunProcess({"/bin/cat", "/dev/zero"}, {.time = {}, .output = 1 << 20});
+    ASSERT_TRUE(endless);
+    EXPECT_TRUE(endless->killed);
+    EXPECT_GT(endless->output.size(), size_t{1} << 20);
+    EXPECT_LT(endless->output.size(), size_t{2} << 20);
+}
