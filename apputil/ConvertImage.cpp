@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <boost/filesystem/exception.hpp>
 
 #include "apputil/AtomicFile.h"
+#include "apputil/ImageDecoder.h"
 
 // Nothing here formats with fmt: the library's headers bring their own copy of it, built without exceptions, and the
 // linker would let that copy serve the logger too.
@@ -31,6 +33,10 @@ constexpr size_t overreadPixels = 64;
 
 ConvertImageResult Failure(std::string message) {
     return {false, std::move(message)};
+}
+
+ConvertImageResult Unexpected(const std::string& why) {
+    return Failure("An unexpected error occurred, last error: " + why);
 }
 
 /// The first image of a file, at 8 bits a channel.
@@ -171,32 +177,73 @@ ConvertImageResult EncodePng(std::string& png, const Image& image) {
     return {true, {}};
 }
 
+OIIO::ImageSpec Unassociated() {
+    // Colours under transparent texels matter to the host, which draws a map's alpha itself: multiplying them by
+    // alpha would darken fringes, and at 8 bits dividing cannot bring them back.
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    return config;
+}
+
+/// Reads the first image, at 8 bits and at most four channels, and hands it on.
+template <typename Write>
+ConvertImageResult Read(OIIO::ImageInput& reader, Write write) {
+    // A volume has more pixels than its width and height tell.
+    const OIIO::ImageSpec& source = reader.spec();
+    OIIO::ImageSpec spec(source.width, source.height, std::min(source.nchannels, 4), OIIO::TypeDesc::UINT8);
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
+    if (size > maxImageBytes) return Unexpected("the image is too large");
+
+    std::vector<uint8_t> pixels(size + overreadPixels * spec.pixel_bytes());
+    if (size == 0 || !reader.read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data()))
+        return Failure("Cannot read input image: " + reader.geterror());
+    return write(Image{std::move(spec), std::move(pixels)});
+}
+
+/// Reads `path` with the reader of `format` (through `proxy` when there is one), or, without a format, with whichever
+/// of the library's readers takes the file.
+template <typename Write>
+ConvertImageResult OpenAndRead(const std::string& path, const char* format, OIIO::Filesystem::IOProxy* proxy,
+                               Write write) {
+    try {
+        const OIIO::ImageSpec config = Unassociated();
+        if (!format) {
+            const auto reader = OIIO::ImageInput::open(path, &config);
+            if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
+            return Read(*reader, write);
+        }
+        const auto reader = OIIO::ImageInput::create(format);
+        if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
+        OIIO::ImageSpec spec;
+        if ((proxy && !reader->set_ioproxy(proxy)) || !reader->open(path, spec, config))
+            return Failure("Cannot open input image: " + reader->geterror());
+        return Read(*reader, write);
+    } catch (...) {
+        return Unexpected(OIIO::geterror());
+    }
+}
+
+/// The readers that the system's security updates reach, by the file's first bytes. Files of every other format are
+/// read by the decoder program.
+const char* TrustedFormatOf(const fs::path& input) {
+    std::array<char, 4> head{};
+    std::ifstream file(input.string(), std::ios::binary);
+    file.read(head.data(), head.size());
+    const std::string_view bytes(head.data(), static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    if (bytes.starts_with("\x89PNG")) return "png";
+    if (bytes.starts_with("\xFF\xD8\xFF")) return "jpeg";
+    return nullptr;
+}
+
 template <typename Write>
 ConvertImageResult Convert(const fs::path& input, Write write) {
-    const std::string unexpected = "An unexpected error occurred, last error: ";
-    try {
-        // Colours under transparent texels matter to the host, which draws a map's alpha itself: multiplying them by
-        // alpha would darken fringes, and at 8 bits dividing cannot bring them back.
-        OIIO::ImageSpec unassociated;
-        unassociated.attribute("oiio:UnassociatedAlpha", 1);
-        const auto reader = OIIO::ImageInput::open(input.string(), &unassociated);
-        if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
+    if (const char* format = TrustedFormatOf(input)) return OpenAndRead(input.string(), format, nullptr, write);
 
-        // A volume has more pixels than its width and height tell.
-        const OIIO::ImageSpec& source = reader->spec();
-        OIIO::ImageSpec spec(source.width, source.height, source.nchannels, OIIO::TypeDesc::UINT8);
-        spec.attribute("oiio:UnassociatedAlpha", 1);
-        const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
-        if (size > maxImageBytes) return Failure(unexpected + "the image is too large");
-
-        std::vector<uint8_t> pixels(size + overreadPixels * spec.pixel_bytes());
-        if (size == 0 || !reader->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
-            return Failure("Cannot read input image: " + reader->geterror());
-        }
-        return write(Image{std::move(spec), std::move(pixels)});
-    } catch (...) {
-        return Failure(unexpected + OIIO::geterror());
-    }
+    std::string png;
+    if (auto decoded = ImageDecoder::Decode(input, png); !decoded.success) return decoded;
+    OIIO::Filesystem::IOMemReader memory(png.data(), png.size());
+    return OpenAndRead("image.png", "png", &memory, write);
 }
 
 }  // namespace
@@ -206,7 +253,12 @@ ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
 }
 
 ConvertImageResult ConvertImageToPng(const fs::path& input, std::string& png) {
+    if (!TrustedFormatOf(input)) return ImageDecoder::Decode(input, png);
     return Convert(input, std::bind_front(EncodePng, std::ref(png)));
+}
+
+ConvertImageResult ConvertImageToPngInProcess(const fs::path& input, std::string& png) {
+    return OpenAndRead(input.string(), nullptr, nullptr, std::bind_front(EncodePng, std::ref(png)));
 }
 
 }  // namespace BrennickUtil

@@ -11,11 +11,16 @@ struct ConvertImageResult {
     std::string message;  ///< Why it failed.
 };
 
-/// Copies the first image of `input`, at 8 bits a channel, into the format that the extension of `output` names.
-/// Never throws, and a failure leaves `output` as it was.
+// Images other than PNG and JPEG are read by the decoder program (ImageDecoder.h), not in this process.
+
+/// Copies the first image of `input`, at 8 bits and at most four channels, into the format that the extension of
+/// `output` names. Never throws, and a failure leaves `output` as it was.
 ConvertImageResult ConvertImage(const boost::filesystem::path& input, const boost::filesystem::path& output);
 
 /// The same into the bytes of a PNG file, which needs no room on a disk.
 ConvertImageResult ConvertImageToPng(const boost::filesystem::path& input, std::string& png);
+
+/// The same with whichever of the library's readers takes the file, in this process: the decoder program's work.
+ConvertImageResult ConvertImageToPngInProcess(const boost::filesystem::path& input, std::string& png);
 
 }  // namespace BrennickUtil

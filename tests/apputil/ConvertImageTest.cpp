@@ -1,3 +1,4 @@
+#include <chrono>
 #include <optional>
 #include <regex>
 #include <set>
@@ -6,6 +7,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include "apputil/ConvertImage.h"
+#include "apputil/ImageDecoder.h"
 #include "tests/support/Support.h"
 
 using namespace Testing;
@@ -258,4 +260,42 @@ TEST(ConvertImage, WebpKeepsTheColoursOfTranslucentTexels) {
                 testing::ElementsAre(testing::AllOf(testing::Ge(98), testing::Le(102)),
                                      testing::AllOf(testing::Ge(13), testing::Le(17)),
                                      testing::AllOf(testing::Ge(28), testing::Le(32)), 128));
+}
+
+TEST(ConvertImage, AReaderThatCrashesCostsOnlyThatImage) {
+    const TemporaryFolder folder;
+    const fs::path crafted = WriteCrashingImage(folder / "crafted.iff"), output = folder / "crafted.png";
+    const auto converted = ConvertImage(crafted, output);
+    EXPECT_FALSE(converted.success);
+    EXPECT_THAT(converted.message, testing::StartsWith("Cannot read input image: its reader "));
+    EXPECT_FALSE(fs::exists(output));
+    std::string png;
+    EXPECT_THAT(BrennickUtil::ConvertImageToPng(crafted, png).message,
+                testing::StartsWith("Cannot read input image: its reader "));
+
+    EXPECT_EQ(ConvertImage(WriteImage(folder / "sound.iff", 8, 4, 4), output).message, "");
+    EXPECT_EQ(StoredTexels(output).size(), 8u * 4 * 4);
+}
+
+TEST(ConvertImage, TheDecoderStopsAtItsLimits) {
+    // Small as a file, 128 MiB as texels.
+    const TemporaryFolder folder;
+    const fs::path small = WriteImage(folder / "small.tga"), large = folder / "large.tga";
+    OIIO::ImageSpec spec(8192, 4096, 4, OIIO::TypeDesc::UINT8);
+    spec.attribute("compression", "rle");
+    const std::vector<uint8_t> texels(spec.image_bytes(), 90);
+    const auto writer = OIIO::ImageOutput::create(large.string());
+    ASSERT_TRUE(writer && writer->open(large.string(), spec) && writer->write_image(spec.format, texels.data()) &&
+                writer->close());
+
+    using namespace BrennickUtil::ImageDecoder;
+    std::string png;
+    EXPECT_EQ(Decode(large, png).message, "");
+    EXPECT_THAT(Decode(small, png, {.time = std::chrono::milliseconds(1), .memoryMiB = 6144}).message,
+                testing::StartsWith("Cannot read input image: its reader took longer than"));
+    if (!limitsMemory) GTEST_SKIP() << "the sanitizers reserve more memory than any limit allows";
+    // The libraries take some 100 MiB before the program starts.
+    const Limits tight{.time = std::chrono::seconds(60), .memoryMiB = 256};
+    EXPECT_EQ(Decode(small, png, tight).message, "");
+    EXPECT_FALSE(Decode(large, png, tight).success);
 }

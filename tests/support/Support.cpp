@@ -41,6 +41,13 @@ fs::path WriteImage(const fs::path& path, int width, int height, int channels) {
     return path;
 }
 
+fs::path WriteCrashingImage(const fs::path& path) {
+    std::string bytes = ReadFile(WriteImage(path, 8, 4, 4));
+    constexpr size_t originX = 44;  // Big-endian, in the tile header.
+    bytes.at(originX) = 0x6a;
+    return WriteFile(path, bytes);
+}
+
 std::vector<std::string> ListFolder(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {

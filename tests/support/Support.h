@@ -37,6 +37,9 @@ fs::path WriteFile(const fs::path& path, std::string_view bytes);
 /// Writes a colour gradient in the format that the extension names, creating its folders, and returns its path.
 fs::path WriteImage(const fs::path& path, int width = 4, int height = 2, int channels = 3);
 
+/// An IFF image whose header places it some two billion texels to the right: the library's IFF reader crashes on it.
+fs::path WriteCrashingImage(const fs::path& path);
+
 /// The names in a folder, sorted.
 std::vector<std::string> ListFolder(const fs::path& folder);
 

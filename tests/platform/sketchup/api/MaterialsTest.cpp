@@ -122,7 +122,8 @@ TEST_F(MaterialsTest, AMissingOrDamagedImageIsAResultCode) {
                               WriteFile(folder / "empty.png", ""),
                               WriteFile(folder / "text.tga", "no image"),
                               WriteFile(folder / "half.png", png.substr(0, png.size() / 2)),
-                              WriteFile(folder / "header.jpg", "\xFF\xD8\xFF\xE0")};
+                              WriteFile(folder / "header.jpg", "\xFF\xD8\xFF\xE0"),
+                              WriteCrashingImage(folder / "crafted.iff")};
     for (const fs::path& path : paths) {
         SUTextureRef texture;
         SUImageRef image;
