@@ -27,10 +27,13 @@ std::optional<pid_t> Spawn(std::vector<std::string>& command, int output) {
 
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
-    // A child that asks a question must not wait on the host's input.
+    // A child that asks a question must not wait on the host's input, nor reach the host's other files.
     pid_t child = 0;
     const bool started = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO) == 0 &&
                          posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+#ifdef __GLIBC__
+                         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+#endif
                          posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     return started ? std::optional(child) : std::nullopt;

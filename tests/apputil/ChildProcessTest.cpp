@@ -1,6 +1,8 @@
 #include <chrono>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "apputil/ChildProcess.h"
 #include "tests/support/Support.h"
@@ -19,6 +21,13 @@ TEST(ChildProcess, GivesTheOutputAndStatusWithoutAShell) {
     ASSERT_TRUE(failed);
     EXPECT_NE(WEXITSTATUS(failed->status), 0);
     EXPECT_FALSE(RunProcess({"/a program that is not there"}));
+
+    // Of the host's files, only the standard streams reach the child.
+    const int host = fcntl(STDIN_FILENO, F_DUPFD, 100);
+    const auto listed = RunProcess({"/bin/ls", "/proc/self/fd"});
+    close(host);
+    ASSERT_TRUE(listed);
+    EXPECT_THAT(listed->output, testing::Not(testing::HasSubstr(std::to_string(host))));
 }
 
 TEST(ChildProcess, IsKilledPastItsTimeOrItsOutput) {

@@ -12,6 +12,11 @@ extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppression
            "called_from_lib:libtbb.so\n";
 }
 
+/// The HEVC encoder that writes HEIF files keeps a little memory to the end.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
 

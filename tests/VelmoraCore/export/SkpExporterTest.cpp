@@ -74,15 +74,18 @@ TEST(SkpExporter, WarnsOnceOfEachMapThatIsThereButCannotBeUsed) {
     const fs::path empty = WriteFile(source / "empty.png", ""), folder = source / "folder.png",
                    garbage = WriteFile(source / "garbage.png", "no image at all"),
                    truncated = WriteFile(source / "truncated.png", png.substr(0, png.size() / 2)),
-                   emptyBump = WriteFile(source / "bump.png", ""), missing = source / "missing.png";
+                   emptyBump = WriteFile(source / "bump.png", ""), missing = source / "missing.png",
+                   crashing = WriteCrashingImage(source / "crashing.iff");
     fs::create_directory(folder);
 
-    exporting.materials = {Named("A"), Named("B", MaterialType::Translucent), Named("C"), Named("D"), Named("E")};
+    exporting.materials = {Named("A"), Named("B", MaterialType::Translucent), Named("C"), Named("D"), Named("E"),
+                           Named("F")};
     exporting.materials[0].maps = {{diffuse, empty}};
     exporting.materials[1].maps = {{diffuse, folder}};
     exporting.materials[2].maps = {{diffuse, garbage}, {bump, emptyBump}};
     exporting.materials[3].maps = {{diffuse, truncated}, {opacity, folder}};
     exporting.materials[4].maps = {{diffuse, garbage}, {displacement, missing}};
+    exporting.materials[5].maps = {{diffuse, crashing}};
     // The companion model writes every material once more.
     exporting.modifiers.proxyEnscape = true;
     exporting.modifiers.proxyPlaceholder = ProxyPlaceholder::FullGeometry;
@@ -96,7 +99,7 @@ TEST(SkpExporter, WarnsOnceOfEachMapThatIsThereButCannotBeUsed) {
             warned.push_back(exporting.errors.warnings.front().details);
         }
         EXPECT_THAT(warned, testing::UnorderedElementsAre(empty.string(), folder.string(), garbage.string(),
-                                                          truncated.string(), emptyBump.string()));
+                                                          truncated.string(), emptyBump.string(), crashing.string()));
         EXPECT_THAT(exporting.Errors(), IsEmpty());
     }
 }
