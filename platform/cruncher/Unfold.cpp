@@ -7,8 +7,10 @@ namespace {
 
 using math::double3;
 
-/// A triangle is folded when it leans more than 60 degrees from the surface it replaces.
-constexpr double minCosine = 0.5;
+/// A triangle is folded when it faces more than 120 degrees away from the surface it replaces. Any less, the facings of
+/// its points, which differ much on a thin part, do not say that it is wrong, and turning its edge would change the
+/// shape.
+constexpr double minCosine = -0.5;
 
 /// It has no area when its height is less than this share of its length.
 constexpr double minAspect = 1e-6;
