@@ -76,10 +76,12 @@ std::vector<MultiresolutionObject::Step> MultiresolutionObject::Steps() const {
     // The first rung leaves out the faces that cannot be simplified, which the whole object keeps.
     std::vector<Step> steps{{surface.GetObject().GetFaceNbr(), 0, 0}};
     for (const Ladder::Rung& rung : ladder.Rungs().subspan(1)) {
-        // Without triangles, each material keeps one.
-        const size_t triangles = rung.indices.empty() ? reserves.size() : rung.indices.size() / 3;
+        // Without triangles, each material keeps one. The first is what any object keeps however few triangles the
+        // scene is to have, and counts against no target.
+        const size_t triangles =
+            rung.indices.empty() ? std::max<size_t>(reserves.size(), 1) - 1 : rung.indices.size() / 3;
         if (triangles >= steps.back().triangles) break;
-        steps.push_back({triangles, rung.error, rung.cost});
+        steps.push_back({triangles, rung.error, rung.cost, rung.indices.empty()});
     }
     return steps;
 }

@@ -15,6 +15,7 @@ public:
         size_t triangles;
         double error;
         double cost;
+        bool isBare = false;  ///< Only the triangles that stand in for its materials are left.
     };
 
     /// `source` must outlive this.

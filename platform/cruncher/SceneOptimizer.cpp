@@ -154,9 +154,12 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
         };
         // The lower convex hull of the cost over the triangles given up: a dear step that cheaper ones follow goes with
         // them, at their mean price per triangle, rather than hold them back.
+        // Giving up all is a step of its own, whatever its price: between the last rung and nothing lies no shape that
+        // its price tells of.
         std::vector<uint32_t> hull{0};
         for (uint32_t k = 1; k < steps.size(); ++k) {
-            while (hull.size() > 1 && price(hull[hull.size() - 2], k) <= price(hull[hull.size() - 2], hull.back())) {
+            while (hull.size() > 1 && !steps[k].isBare &&
+                   price(hull[hull.size() - 2], k) <= price(hull[hull.size() - 2], hull.back())) {
                 hull.pop_back();
             }
             hull.push_back(k);

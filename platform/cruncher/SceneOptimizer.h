@@ -53,7 +53,8 @@ public:
     bool Optimize(std::stop_token stop = {});
 
     /// Makes the simplified scene with that share of the scene's triangles, or a few more where each of them would
-    /// cost the shape more than anything else. An object that the scene does not show keeps that share of its own.
+    /// cost the shape more than anything else, and one more for each object that gives up all others. An object that
+    /// the scene does not show keeps that share of its own.
     /// It is clamped to 0..1, and NaN keeps all.
     void SetMultiresolutionRatio(double ratio);
 

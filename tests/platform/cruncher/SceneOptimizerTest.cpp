@@ -275,6 +275,27 @@ TEST_F(SceneOptimizer, GivesLikeObjectsLikeSharesWhateverTheirSize) {
     }
 }
 
+// Where the scene keeps fewer triangles than its objects have boxes, the large boards stay whole and the small ones
+// give up all but a triangle, rather than every board keeping a sliver.
+TEST_F(SceneOptimizer, SpendsFewTrianglesOnTheObjectsThatShowMost) {
+    std::vector<Soup> boards;
+    for (int i = 0; i < 17; ++i) {
+        const float3 size = i < 2 ? float3{40, 20, 1} : float3{4, 2, 1};
+        Soup board = Cube(1);
+        board.uvws.clear();
+        for (float3& point : board.points)
+            point = float3{point.x * size.x + 50 * i, point.y * size.y, point.z * size.z};
+        boards.push_back(board);
+    }
+    Prepare(boards);
+    optimizer.SetMultiresolutionRatio(0.1);
+    const auto nodes = optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified)->GetNodes();
+    size_t kept = 0;
+    for (const C3DSceneNode& node : nodes) kept += node.GetObject().GetFaceNbr();
+    EXPECT_LE(kept, 1.1 * 17 * 12 * 0.1 + 8 + 17);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(Area(nodes[i].GetObject()), 2 * (800 + 40 + 20), 1) << i;
+}
+
 TEST_F(SceneOptimizer, DoesNotSmearATextureAcrossAProtectedSeam) {
     Prepare({TorusSoup(20'000)}, OPTIMIZE_PROTECT_UVS);
     const CUVWChannel uvws = At(0.03).GetUVWChannel().value();
