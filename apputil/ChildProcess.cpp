@@ -20,7 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Deadline = std::optional<Clock::time_point>;
 
-std::optional<pid_t> Spawn(std::vector<std::string>& command, int output) {
+/// `input` and `output` become the child's standard streams; -1 gives it no input.
+std::optional<pid_t> Spawn(std::vector<std::string>& command, int input, int output) {
     std::vector<char*> arguments;
     for (std::string& argument : command) arguments.push_back(argument.data());
     arguments.push_back(nullptr);
@@ -30,7 +31,8 @@ std::optional<pid_t> Spawn(std::vector<std::string>& command, int output) {
     // A child that asks a question must not wait on the host's input, nor reach the host's other files.
     pid_t child = 0;
     const bool started = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO) == 0 &&
-                         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+                         (input < 0 ? posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)
+                                    : posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO)) == 0 &&
 #ifdef __GLIBC__
                          posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
 #endif
@@ -84,9 +86,9 @@ int Wait(pid_t child, const Deadline& deadline, bool& killed) {
     }
 }
 
-}  // namespace
-
-std::optional<ProcessResult> RunProcess(std::vector<std::string> command, const ProcessLimits& limits) {
+/// Gathers the output and the end of a child that `start` starts with the given end of a pipe as its output.
+template <typename Start>
+std::optional<ProcessResult> Run(Start start, const ProcessLimits& limits) {
     std::array<int, 2> ends;
     if (pipe(ends.data()) != 0) return std::nullopt;
     // Another child of the host that inherited the pipe would keep it from ending.
@@ -94,7 +96,7 @@ std::optional<ProcessResult> RunProcess(std::vector<std::string> command, const 
 
     const Deadline deadline = limits.time ? Deadline(Clock::now() + *limits.time) : std::nullopt;
     const auto [readEnd, writeEnd] = ends;
-    const std::optional<pid_t> child = Spawn(command, writeEnd);
+    const std::optional<pid_t> child = start(readEnd, writeEnd);
     close(writeEnd);
     ProcessResult result;
     const bool whole = ReadToEnd(readEnd, result.output, deadline, limits.output);
@@ -107,6 +109,32 @@ std::optional<ProcessResult> RunProcess(std::vector<std::string> command, const 
     }
     result.status = Wait(*child, deadline, result.killed);
     return result;
+}
+
+}  // namespace
+
+std::optional<ProcessResult> RunProcess(std::vector<std::string> command, const ProcessLimits& limits) {
+    return Run([&](int, int output) { return Spawn(command, -1, output); }, limits);
+}
+
+std::optional<ProcessResult> RunForked(const std::function<int()>& work, const ProcessLimits& limits) {
+    return Run(
+        [&](int readEnd, int writeEnd) -> std::optional<pid_t> {
+            const pid_t child = fork();
+            if (child < 0) return std::nullopt;
+            if (child > 0) return child;
+            close(readEnd);
+            const int nothing = open("/dev/null", O_RDONLY);
+            if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(writeEnd, STDOUT_FILENO) < 0) _exit(127);
+            close(nothing);
+            close(writeEnd);
+            _exit(work());
+        },
+        limits);
+}
+
+std::optional<pid_t> StartProcess(std::vector<std::string> command, int channel) {
+    return Spawn(command, channel, channel);
 }
 
 }  // namespace BrennickUtil

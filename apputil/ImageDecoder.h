@@ -36,4 +36,8 @@ struct Limits {
 /// The image at `input` as the bytes of a PNG file, from the program. Never throws.
 ConvertImageResult Decode(const boost::filesystem::path& input, std::string& png, const Limits& limits = {});
 
+/// The program's own loop: reads each image that the host asks for on the standard input in a copy of itself held to
+/// the limits asked for, and answers on the standard output. Ends when the host does.
+int Serve();
+
 }  // namespace BrennickUtil::ImageDecoder

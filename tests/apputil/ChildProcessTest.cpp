@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -43,4 +44,19 @@ TEST(ChildProcess, IsKilledPastItsTimeOrItsOutput) {
     EXPECT_TRUE(endless->killed);
     EXPECT_GT(endless->output.size(), size_t{1} << 20);
     EXPECT_LT(endless->output.size(), size_t{2} << 20);
+}
+
+TEST(ChildProcess, AForkedCopyGivesItsOutputAndItsEnd) {
+    const auto written = BrennickUtil::RunForked([] { return write(STDOUT_FILENO, "bytes", 5) == 5 ? 7 : 1; });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->output, "bytes");
+    EXPECT_TRUE(WIFEXITED(written->status) && WEXITSTATUS(written->status) == 7);
+
+    const auto crashed = BrennickUtil::RunForked([] { return raise(SIGSEGV); });
+    ASSERT_TRUE(crashed);
+    EXPECT_TRUE(WIFSIGNALED(crashed->status) && WTERMSIG(crashed->status) == SIGSEGV);
+
+    const auto slow = BrennickUtil::RunForked([] { return static_cast<int>(sleep(30)); }, {.time = 100ms});
+    ASSERT_TRUE(slow);
+    EXPECT_TRUE(slow->killed);
 }

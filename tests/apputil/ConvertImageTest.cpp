@@ -291,7 +291,7 @@ TEST(ConvertImage, TheDecoderStopsAtItsLimits) {
     using namespace BrennickUtil::ImageDecoder;
     std::string png;
     EXPECT_EQ(Decode(large, png).message, "");
-    EXPECT_THAT(Decode(small, png, {.time = std::chrono::milliseconds(1), .memoryMiB = 6144}).message,
+    EXPECT_THAT(Decode(large, png, {.time = std::chrono::milliseconds(1), .memoryMiB = 6144}).message,
                 testing::StartsWith("Cannot read input image: its reader took longer than"));
     if (!limitsMemory) GTEST_SKIP() << "the sanitizers reserve more memory than any limit allows";
     // The libraries take some 100 MiB before the program starts.
