@@ -1,5 +1,6 @@
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -52,9 +53,10 @@ TEST(ChildProcess, AForkedCopyGivesItsOutputAndItsEnd) {
     EXPECT_EQ(written->output, "bytes");
     EXPECT_TRUE(WIFEXITED(written->status) && WEXITSTATUS(written->status) == 7);
 
-    const auto crashed = BrennickUtil::RunForked([] { return raise(SIGSEGV); });
+    // Not a segmentation fault, which the address sanitizer would turn into an exit of its own.
+    const auto crashed = BrennickUtil::RunForked([]() -> int { std::abort(); });
     ASSERT_TRUE(crashed);
-    EXPECT_TRUE(WIFSIGNALED(crashed->status) && WTERMSIG(crashed->status) == SIGSEGV);
+    EXPECT_TRUE(WIFSIGNALED(crashed->status) && WTERMSIG(crashed->status) == SIGABRT);
 
     const auto slow = BrennickUtil::RunForked([] { return static_cast<int>(sleep(30)); }, {.time = 100ms});
     ASSERT_TRUE(slow);
