@@ -253,8 +253,10 @@ ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
 }
 
 ConvertImageResult ConvertImageToPng(const fs::path& input, std::string& png) {
-    if (!TrustedFormatOf(input)) return ImageDecoder::Decode(input, png);
-    return Convert(input, std::bind_front(EncodePng, std::ref(png)));
+    // The decoder's answer is a PNG file already.
+    const char* format = TrustedFormatOf(input);
+    if (!format) return ImageDecoder::Decode(input, png);
+    return OpenAndRead(input.string(), format, nullptr, std::bind_front(EncodePng, std::ref(png)));
 }
 
 ConvertImageResult ConvertImageToPngInProcess(const fs::path& input, std::string& png) {

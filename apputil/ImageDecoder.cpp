@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t mostOutput = size_t{5} << 30;
 constexpr size_t mostMessage = 4096;
 constexpr size_t longestPath = 65536;
+/// The exit status of the copy that could not decode its image; its output is then why.
+constexpr int refused = 10;
 /// What the program may take beyond an image's own time to answer.
 constexpr std::chrono::seconds answerMargin{10};
 

@@ -14,9 +14,6 @@ namespace BrennickUtil::ImageDecoder {
 
 constexpr char programName[] = "velmora-decoder";
 
-/// Its exit status when it could not decode the image; its output is then why.
-constexpr int refused = 10;
-
 /// Whether the program holds its memory to the limit: not under the address and thread sanitizers, which reserve far
 /// more address space than any limit would allow.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
