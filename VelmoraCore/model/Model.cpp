@@ -1,5 +1,8 @@
 #include "VelmoraCore/model/Model.h"
 
+#include <bit>
+#include <map>
+
 #include "VelmoraCore/model/PolygonCruncherSimplifier.h"
 #include "platform/math/AABB.h"
 
@@ -48,12 +51,21 @@ Model::~Model() = default;
 
 std::vector<Model::Placements> Model::MeshPlacements() const {
     std::vector<Placements> placements(GetMeshCount());
+    // By their bits, which order every value, NaN too.
+    using Bits = std::array<uint32_t, 16>;
+    std::vector<std::vector<Bits>> transforms(placements.size());
     ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world) {
         if (meshIndex >= placements.size()) return;
         Placements& placed = placements[meshIndex];
         ++placed.count;
         placed.largestScale = std::max(placed.largestScale, LargestStretch(world));
+        Bits& bits = transforms[meshIndex].emplace_back();
+        std::transform(world[0], world[0] + 16, bits.begin(), [](float entry) { return std::bit_cast<uint32_t>(entry); });
     });
+    std::map<std::vector<Bits>, size_t> groups;
+    for (size_t i = 0; i < placements.size(); ++i) {
+        placements[i].group = groups.try_emplace(std::move(transforms[i]), groups.size()).first->second;
+    }
     return placements;
 }
 

@@ -60,9 +60,12 @@ public:
     struct Placements {
         size_t count = 0;  ///< None for a mesh that the tree does not place.
         double largestScale = 0;
+        /// Alike for meshes that the tree places by the same transforms, in the same order, so that one surface can
+        /// run on from one into the other.
+        size_t group = 0;
     };
 
-    /// For each mesh, how often the tree shows it, and the largest factor by which it does.
+    /// For each mesh, how often the tree shows it, the largest factor by which it does, and its group.
     std::vector<Placements> MeshPlacements() const;
 
     /// The diagonal of a box around all that the tree shows, in the model's units; 0 for nothing.

@@ -153,6 +153,7 @@ void PolygonCruncherSimplifier::PrepareInternal(std::vector<mootools::C3DExtObje
         if (i < placements.size()) {
             node.SetPlacementScale(placements[i].largestScale);
             node.SetPlacementCount(placements[i].count);
+            node.SetPlacementGroup(placements[i].group);
         }
         scene.AddNode(std::move(node));
     }

@@ -108,16 +108,16 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
 /// way of the target or would cost the shape visibly. Each try starts from `from`: going on from where a bounded one
 /// stopped, meshoptimizer would take for free what the collapses so far cost, and what is left to take would cost the
 /// most.
-Indices StepDown(const Surface& surface, const Indices& from, size_t target, bool holdsBorder, double& error) {
+Indices StepDown(const Surface& surface, const Indices& from, size_t target, Ladder::Holds holds, double& error) {
     const double errorBefore = error;
     const size_t borderPoints = surface.BorderPoints().size();
-    if (holdsBorder && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+    if (holds.border && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
         Indices indices = Simplify(surface, from, target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return indices;
         error = errorBefore;
     }
     if (surface.HasProtectedSeams()) return Simplify(surface, from, target, Method::CollapseEdges, error);
-    if (surface.HasSeams()) {
+    if (holds.seams && surface.HasSeams()) {
         Indices indices = Simplify(surface, from, target, Method::CollapseEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return indices;
         error = errorBefore;
@@ -136,6 +136,20 @@ Indices StepDown(const Surface& surface, const Indices& from, size_t target, boo
     return clustered;
 }
 
+/// Of the triangles that lie across a border between materials, which one of them must then take.
+double MixedArea(const Surface& surface, const Indices& indices) {
+    const C3DGeomObject& object = surface.GetObject();
+    double area = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Corners corners = surface.NearestCorners(std::span(indices).subspan(i).first<3>());
+        const uint32_t material = MaterialOf(object, corners[0]);
+        if (MaterialOf(object, corners[1]) == material && MaterialOf(object, corners[2]) == material) continue;
+        const auto at = [&](size_t k) { return math::double3::From(surface.PositionOf(indices[i + k])); };
+        area += Shape{at(0), at(1), at(2)}.Area();
+    }
+    return std::isfinite(area) ? area : std::numeric_limits<double>::max();
+}
+
 double AreaOf(const Surface& surface, const Indices& indices) {
     double area = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -148,7 +162,7 @@ double AreaOf(const Surface& surface, const Indices& indices) {
 }  // namespace
 
 Ladder::Ladder(const Surface& surface) : surface(surface) {
-    rungs.push_back({surface.Triangles(), 0, 0, 0});
+    rungs.push_back({.indices = surface.Triangles(), .held = {}});
     area = AreaOf(surface, rungs.front().indices);
     SetMeasured(TriangleCount(rungs.front().indices) <= measuredTriangles);
 }
@@ -171,15 +185,20 @@ void Ladder::Extend(std::stop_token stop) {
     // Holding the border keeps meshoptimizer from cutting corners along it, but makes the rest pay for its points.
     // Where no other object needs it held and the cost is measured, the cheaper of the two serves.
     const bool triesBoth = !holdsBorder && deviation && !surface.BorderPoints().empty();
+    const bool triesSeamless = TriesSeamless();
     double ideal = static_cast<double>(TriangleCount(rungs.back().indices));
     while (!isStuck && (ideal *= rungRatio) >= 1 && !stop.stop_requested()) {
         const auto target = static_cast<size_t>(ideal);
         if (IsCloseEnough(rungs.back().indices, target)) continue;
 
-        Rung rung = Made(target, holdsBorder);
+        Rung rung = Made(target, {.border = holdsBorder});
         if (triesBoth) {
-            Rung held = Made(target, true);
+            Rung held = Made(target, {.border = true});
             if (held.cost <= rung.cost) rung = std::move(held);
+        }
+        if (triesSeamless) {
+            Rung seamless = Made(target, {.border = rung.held.border, .seams = false});
+            if (seamless.cost < rung.cost) rung = std::move(seamless);
         }
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
         if (rung.indices.size() < rungs.back().indices.size()) rungs.push_back(std::move(rung));
@@ -194,17 +213,17 @@ void Ladder::Extend(std::stop_token stop) {
                      .error = std::max(rungs.back().error, size),
                      .collapseError = rungs.back().collapseError,
                      .cost = measure ? measure->total : shown * shown * area,
-                     .heldBorder = holdsBorder});
+                     .held = {.border = holdsBorder}});
 }
 
-Ladder::Rung Ladder::Made(size_t target, bool holdBorder) const {
+Ladder::Rung Ladder::Made(size_t target, Holds holds) const {
     const Rung& from = SourceFor(rungs.size() - 1);
-    Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .heldBorder = holdBorder};
-    rung.indices = StepDown(surface, from.indices, target, holdBorder, rung.collapseError);
+    Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .held = holds};
+    rung.indices = StepDown(surface, from.indices, target, holds, rung.collapseError);
     const std::optional<Deviation::Measure> measure = Measured(rung.indices);
     rung.error = std::max({rungs.back().error, rung.collapseError, measure ? measure->largest : 0});
     const double shown = std::min(rung.collapseError, visible);
-    rung.cost = measure ? measure->total : shown * shown * area;
+    rung.cost = measure ? Priced(*measure, rung.indices, holds) : shown * shown * area;
     return rung;
 }
 
@@ -221,25 +240,49 @@ std::optional<Deviation::Measure> Ladder::Measured(const Indices& indices) const
 Indices Ladder::Reduce(size_t from, size_t target) const {
     const Rung& rung = rungs.at(from);
     if (IsCloseEnough(rung.indices, target) || (isStuck && from + 1 == rungs.size())) return rung.indices;
-    const bool holdBorder = from + 1 < rungs.size() ? rungs[from + 1].heldBorder : holdsBorder;
-    const auto reduced = [&](const Rung& source) {
+    const Holds holds = from + 1 < rungs.size() ? rungs[from + 1].held : Holds{.border = holdsBorder};
+    const auto reduced = [&](const Rung& source, Holds with) {
         double error = source.collapseError;
-        return StepDown(surface, source.indices, target, holdBorder, error);
+        return StepDown(surface, source.indices, target, with, error);
     };
-    Indices indices = reduced(rung);
-    // Starting where the next rung did may remember more of what goes, or less of what the rung kept: the measure
-    // decides. Few objects of a scene stop between rungs, so measuring at each level costs little.
-    const Rung& source = SourceFor(from);
-    if (!deviation || &source == &rung) return indices;
-    Indices other = reduced(source);
-    const auto cost = [&](const Indices& candidate) {
-        const std::optional<Deviation::Measure> measure = Measured(candidate);
-        return measure ? measure->total : 0;
-    };
+    if (!deviation) return reduced(rung, holds);
+
+    // Starting where the next rung did may remember more of what goes, or less of what the rung kept, and material
+    // borders may give way: the measure decides. Few objects of a scene stop between rungs, so measuring at each
+    // level costs little.
+    std::vector<Holds> ways{holds};
+    if (holds.seams && TriesSeamless()) ways.push_back({.border = holds.border, .seams = false});
     // The source is the full surface, as for meshoptimizer alone. The measure, taken at a few points, is rough, and
     // the rung serves only where it is clearly better.
     constexpr double clearlyBetter = 0.9;
-    return cost(indices) < clearlyBetter * cost(other) ? indices : other;
+    const Rung& source = SourceFor(from);
+    Indices best;
+    double bestCost = std::numeric_limits<double>::infinity();
+    std::vector<const Rung*> starts{&source};
+    if (&rung != &source) starts.push_back(&rung);
+    for (const Rung* start : starts) {
+        for (const Holds with : ways) {
+            Indices indices = reduced(*start, with);
+            const std::optional<Deviation::Measure> measure = Measured(indices);
+            double cost = measure ? Priced(*measure, indices, with) : 0;
+            if (start != &source) cost /= clearlyBetter;
+            if (best.empty() || cost < bestCost) std::tie(best, bestCost) = std::pair(std::move(indices), cost);
+        }
+    }
+    return best;
+}
+
+bool Ladder::TriesSeamless() const {
+    // Where nothing is to be preserved, material borders, too, give way where that costs the shape less.
+    return deviation && surface.HasSeams() && !surface.ProtectsAny() && std::isfinite(visible);
+}
+
+double Ladder::Priced(const Deviation::Measure& measure, const Indices& indices, Holds holds) const {
+    // A triangle that has to take one of two materials costs as much as one that moves a tenth of the distance
+    // that shows: where the shape loses nothing either way, the materials stay.
+    constexpr double materialChange = 1e-4;
+    if (holds.seams || !surface.HasSeams() || !std::isfinite(visible)) return measure.total;
+    return measure.total + materialChange * MixedArea(surface, indices) * visible * visible;
 }
 
 }  // namespace mootools

@@ -14,6 +14,12 @@ inline constexpr double visibleShare = 0.01;
 /// short step from one of them.
 class Ladder {
 public:
+    /// What the way down to a rung holds for as long as the count allows, as the way on from it does.
+    struct Holds {
+        bool border = true;
+        bool seams = true;  ///< Material borders; protected seams hold whatever this says.
+    };
+
     struct Rung {
         Indices indices;
         /// How far, in the object's units, the rung may lie from the full surface.
@@ -24,8 +30,7 @@ public:
         /// measured `Deviation::Measure::total`, or else `collapseError` squared times the area, in the object's
         /// units to the fourth power.
         double cost = 0;
-        /// Whether the way down to it held the border, as the way on from it does.
-        bool heldBorder = true;
+        Holds held;
     };
 
     /// `surface` must outlive the ladder. The first rung is the full surface.
@@ -52,10 +57,14 @@ public:
     Indices Reduce(size_t from, size_t target) const;
 
 private:
-    Rung Made(size_t target, bool holdBorder) const;
+    Rung Made(size_t target, Holds holds) const;
     /// The rung to make a coarser one from, rung `last` or a finer one.
     const Rung& SourceFor(size_t last) const;
     std::optional<Deviation::Measure> Measured(const Indices& indices) const;
+    /// Whether material borders that nothing protects may give way where that costs less.
+    bool TriesSeamless() const;
+    /// `Rung::cost` of the triangles, made with `holds`.
+    double Priced(const Deviation::Measure& measure, const Indices& indices, Holds holds) const;
 
     const Surface& surface;
     std::optional<Deviation> deviation;

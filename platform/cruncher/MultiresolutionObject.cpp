@@ -1,7 +1,6 @@
 #include "platform/cruncher/MultiresolutionObject.h"
 
 #include "platform/cruncher/Renumbering.h"
-#include "platform/math/AABB.h"
 
 namespace mootools {
 namespace {
@@ -22,21 +21,6 @@ uint32_t MainMaterialOf(const C3DGeomObject& source, const Corners& triangle) {
     return second == MaterialOf(source, triangle[2]) ? second : MaterialOf(source, triangle[0]);
 }
 
-/// The part of a list of values that the triangles use, and their faces into it.
-template <typename Face>
-std::pair<std::vector<float3>, std::vector<Face>> Select(const std::vector<float3>& values,
-                                                         const std::vector<Face>& faces,
-                                                         std::span<const Corners> triangles) {
-    Renumbering used(values.size());
-    std::vector<Face> selected(triangles.size());
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        Corners indices = triangles[i];
-        for (uint32_t& corner : indices) corner = used.Add(faces[corner / 3][corner % 3]);
-        selected[i].SetTriangle(indices[0], indices[1], indices[2]);
-    }
-    return {used.Gather([&](uint32_t i) { return values[i]; }), std::move(selected)};
-}
-
 CPointNormalChannel NormalsOf(const Surface& surface, std::span<const Corners> triangles) {
     const Shading& shading = surface.GetShading();
     CPointNormalChannel channel{{shading.normals, CFaceList(triangles.size())}};
@@ -50,15 +34,6 @@ CPointNormalChannel NormalsOf(const Surface& surface, std::span<const Corners> t
         channel.faces[i].SetTriangle(indices[0], indices[1], indices[2]);
     }
     return channel;
-}
-
-double ExtentOf(const CExtPointList& points) {
-    math::AABB box;
-    for (const float3& point : points) box.Enclose(point);
-    if (box.IsEmpty()) return 0;
-    const auto size = math::double3::From(box.Size());
-    const double longest = std::max({size.x, size.y, size.z});
-    return std::isfinite(longest) ? longest : std::numeric_limits<double>::max();
 }
 
 }  // namespace

@@ -32,4 +32,19 @@ private:
     std::vector<uint32_t> originals;
 };
 
+/// The part of a list of values that the triangles use, and their faces into it.
+template <typename Face>
+std::pair<std::vector<math::float3>, std::vector<Face>> Select(const std::vector<math::float3>& values,
+                                                         const std::vector<Face>& faces,
+                                                         std::span<const Corners> triangles) {
+    Renumbering used(values.size());
+    std::vector<Face> selected(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        Corners indices = triangles[i];
+        for (uint32_t& corner : indices) corner = used.Add(faces[corner / 3][corner % 3]);
+        selected[i].SetTriangle(indices[0], indices[1], indices[2]);
+    }
+    return {used.Gather([&](uint32_t i) { return values[i]; }), std::move(selected)};
+}
+
 }  // namespace mootools

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "platform/cruncher/Object.h"
@@ -20,10 +21,16 @@ public:
     void SetPlacementCount(size_t count) { placementCount = count; }
     size_t GetPlacementCount() const { return placementCount; }
 
+    /// Nodes of one group are placed by the same transforms, so that where their objects meet, one surface runs on
+    /// from one into the other. None unless set: the node is placed alone.
+    void SetPlacementGroup(size_t group) { placementGroup = group; }
+    std::optional<size_t> GetPlacementGroup() const { return placementGroup; }
+
 private:
     C3DGeomObject object;
     double placementScale = 1;
     size_t placementCount = 1;
+    std::optional<size_t> placementGroup;
 };
 
 /// Keeps its nodes in the order in which they were added.

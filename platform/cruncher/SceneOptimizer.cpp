@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <future>
+#include <numeric>
 #include <queue>
 #include <stdexcept>
 
+#include "platform/cruncher/Joint.h"
 #include "platform/cruncher/MultiresolutionObject.h"
 #include "platform/cruncher/PointGrid.h"
 
@@ -35,40 +37,91 @@ void ForEachIndex(size_t count, unsigned threadCount, Work work) {
     for (auto& other : others) other.get();
 }
 
-/// For each object, whether a point of its border lies on a point of another object. Objects are compared in their own
-/// units as they stand, which is where the parts of one model, split by material, meet.
-std::vector<bool> FindMeetingBorders(std::span<const std::unique_ptr<MultiresolutionObject>> objects) {
-    std::vector<bool> meets(objects.size(), objects.size() > 1);
-    if (objects.size() < 2) return meets;
+/// Where objects meet: each pair of nodes of which a point of one's border lies on a point of the other. Objects are
+/// compared in their own units as they stand, which is where the parts of one model, split by material, meet.
+struct Meetings {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    /// Within which points are one; 0 where the scene has no measure, and every object may meet any other.
+    double reach = 0;
+};
+
+Meetings FindMeetings(std::span<const C3DSceneNode> nodes, unsigned threadCount) {
+    Meetings meetings;
+    if (nodes.size() < 2) return meetings;
+    std::vector<std::vector<uint32_t>> borders(nodes.size());
+    std::vector<double> extents(nodes.size());
+    ForEachIndex(nodes.size(), threadCount, [&](size_t i) {
+        borders[i] = BorderPointsOf(nodes[i].GetObject());
+        extents[i] = ExtentOf(nodes[i].GetObject().GetPointList());
+    });
 
     // Points closer than the callers tell apart, or than single precision can at the scene's size, are one.
     double reach = 0, size = 0, borderPoints = 0;
-    for (const auto& object : objects) {
-        reach = std::max(reach, object->GetSurface().GetObject().GetWeldDistance());
-        size = std::max(size, object->Extent());
-        borderPoints += double(object->GetSurface().BorderPoints().size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        reach = std::max(reach, nodes[i].GetObject().GetWeldDistance());
+        size = std::max(size, extents[i]);
+        borderPoints += double(borders[i].size());
     }
     reach = std::max(reach, size * std::numeric_limits<float>::epsilon());
-    if (!(reach > 0) || !std::isfinite(size)) return meets;
+    if (!(reach > 0) || !std::isfinite(size) || size == std::numeric_limits<double>::max()) return meetings;
 
-    meets.assign(objects.size(), false);
+    meetings.reach = reach;
     PointGrid grid(size_t(borderPoints), reach);
     std::vector<uint32_t> owners;
-    for (uint32_t i = 0; i < objects.size(); ++i) {
-        const Surface& surface = objects[i]->GetSurface();
-        for (const uint32_t point : surface.BorderPoints()) {
-            const uint32_t found = grid.FindOrAdd(surface.GetObject().GetPointList()[point]);
+    const auto meet = [&](uint32_t found, uint32_t node) {
+        if (owners[found] != node) meetings.pairs.emplace_back(owners[found], node);
+    };
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        for (const uint32_t point : borders[i]) {
+            const uint32_t found = grid.FindOrAdd(nodes[i].GetObject().GetPointList()[point]);
             if (found == owners.size()) owners.push_back(i);
-            if (owners[found] != i) meets[i] = meets[owners[found]] = true;
+            meet(found, i);
         }
     }
-    for (uint32_t i = 0; i < objects.size(); ++i) {
-        for (const math::float3& point : objects[i]->GetSurface().GetObject().GetPointList()) {
-            const uint32_t found = grid.Find(point);
-            if (found != noIndex && owners[found] != i) meets[owners[found]] = true;
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        for (const math::float3& point : nodes[i].GetObject().GetPointList()) {
+            if (const uint32_t found = grid.Find(point); found != noIndex) meet(found, i);
         }
     }
-    return meets;
+    std::ranges::sort(meetings.pairs);
+    const auto [first, last] = std::ranges::unique(meetings.pairs);
+    meetings.pairs.erase(first, last);
+    return meetings;
+}
+
+/// Whether two objects that meet can be simplified as one: the scene places them alike, and they have the same channels.
+bool AreAlike(const C3DSceneNode& a, const C3DSceneNode& b) {
+    const C3DGeomObject &first = a.GetObject(), &second = b.GetObject();
+    return a.GetPlacementGroup() && a.GetPlacementGroup() == b.GetPlacementGroup() &&
+           a.GetPlacementCount() == b.GetPlacementCount() && a.GetPlacementScale() == b.GetPlacementScale() &&
+           first.GetUVWChannel().has_value() == second.GetUVWChannel().has_value() &&
+           first.GetSpecNormalChannel().has_value() == second.GetSpecNormalChannel().has_value();
+}
+
+/// The nodes of each part, in order: those that meet and that the scene shows alike make one.
+std::vector<std::vector<uint32_t>> PartsOf(std::span<const C3DSceneNode> nodes, const Meetings& meetings) {
+    std::vector<uint32_t> leaders(nodes.size());
+    std::iota(leaders.begin(), leaders.end(), 0);
+    const auto leaderOf = [&](uint32_t node) {
+        while (leaders[node] != node) node = leaders[node] = leaders[leaders[node]];
+        return node;
+    };
+    for (const auto& [a, b] : meetings.pairs) {
+        if (!AreAlike(nodes[a], nodes[b])) continue;
+        const uint32_t first = leaderOf(a), second = leaderOf(b);
+        leaders[std::max(first, second)] = std::min(first, second);
+    }
+    std::vector<std::vector<uint32_t>> parts;
+    std::vector<uint32_t> partOfLeader(nodes.size(), noIndex);
+    for (uint32_t node = 0; node < nodes.size(); ++node) {
+        uint32_t& part = partOfLeader[leaderOf(node)];
+        if (part == noIndex) {
+            part = static_cast<uint32_t>(parts.size());
+            parts.emplace_back();
+        }
+        parts[part].push_back(node);
+    }
+    return parts;
 }
 
 }  // namespace
@@ -85,65 +138,79 @@ CSceneOptimizer::CSceneOptimizer() = default;
 CSceneOptimizer::~CSceneOptimizer() = default;
 
 void CSceneOptimizer::SetScene(C3DScene scene) {
-    prepared.clear();
+    parts.clear();
     simplified = {};
     source = std::move(scene);
 }
 
 bool CSceneOptimizer::Optimize(std::stop_token stop) {
     if (!isOpen) throw std::logic_error("The simplification SDK is not initialized");
-    prepared.clear();
+    parts.clear();
     isPrecomputed = false;
 
     const Seams seams{.protectUvs = (mode & OPTIMIZE_PROTECT_UVS) != 0,
                       .protectNormals = (mode & OPTIMIZE_PROTECT_NORMALS) != 0,
                       .uvwTolerance = uvwTolerance,
                       .normalThreshold = normalThreshold};
-    decltype(prepared) objects(source.GetNodes().size());
-    ForEachIndex(objects.size(), maxThreadCount, [&](size_t i) {
+    const std::span<const C3DSceneNode> nodes = source.GetNodes();
+    const Meetings meetings = FindMeetings(nodes, maxThreadCount);
+    std::vector<std::vector<uint32_t>> members = PartsOf(nodes, meetings);
+    decltype(parts) prepared(members.size());
+    ForEachIndex(prepared.size(), maxThreadCount, [&](size_t i) {
         if (stop.stop_requested()) return;
-        objects[i] = std::make_unique<MultiresolutionObject>(source.GetNodes()[i].GetObject(), seams);
+        std::vector<const C3DGeomObject*> objects;
+        for (const uint32_t node : members[i]) objects.push_back(&nodes[node].GetObject());
+        Part& part = prepared[i];
+        part.nodes = std::move(members[i]);
+        part.joint = std::make_unique<const Joint>(std::move(objects), meetings.reach);
+        part.object = std::make_unique<MultiresolutionObject>(part.joint->GetObject(), seams);
     });
     if (stop.stop_requested()) return false;
-    // An object that meets no other may move its border where that costs its shape less than holding it. Copies of one
+
+    // A part that meets no other may move its border where that costs its shape less than holding it. Copies of one
     // object may meet each other where the scene places them, as tiles do, which its own coordinates do not show.
-    const std::vector<bool> meets = FindMeetingBorders(objects);
-    for (size_t i = 0; i < objects.size(); ++i) {
-        objects[i]->HoldBorder(meets[i] || source.GetNodes()[i].GetPlacementCount() > 1);
+    std::vector<uint32_t> partOf(nodes.size());
+    for (uint32_t i = 0; i < prepared.size(); ++i) {
+        for (const uint32_t node : prepared[i].nodes) partOf[node] = i;
+    }
+    std::vector<bool> meets(prepared.size(), meetings.reach == 0 && prepared.size() > 1);
+    for (const auto& [a, b] : meetings.pairs) {
+        if (partOf[a] != partOf[b]) meets[partOf[a]] = meets[partOf[b]] = true;
     }
     // A change shows once it moves a surface by a share of the whole scene, wherever it is and whatever its size.
+    const auto placement = [&](const Part& part) -> const C3DSceneNode& { return nodes[part.nodes.front()]; };
     double size = source.GetSize();
-    for (size_t i = 0; i < objects.size() && source.GetSize() == 0; ++i) {
-        size = std::max(size, objects[i]->Extent() * source.GetNodes()[i].GetPlacementScale());
+    for (size_t i = 0; i < prepared.size() && source.GetSize() == 0; ++i) {
+        size = std::max(size, prepared[i].object->Extent() * placement(prepared[i]).GetPlacementScale());
     }
-    for (size_t i = 0; i < objects.size(); ++i) {
-        objects[i]->SetVisibleDistance(visibleShare * size / source.GetNodes()[i].GetPlacementScale());
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        MultiresolutionObject& object = *prepared[i].object;
+        object.HoldBorder(meets[i] || placement(prepared[i]).GetPlacementCount() > 1);
+        object.SetVisibleDistance(visibleShare * size / placement(prepared[i]).GetPlacementScale());
+        // Where parts share the triangles, their costs are ranked together and must be on one scale, whatever their
+        // size. A part alone gives up what meshoptimizer finds cheapest.
+        if (prepared.size() > 1) object.SetMeasured(true);
     }
-    // Where objects share the triangles, their costs are ranked together and must be on one scale, whatever their
-    // size. An object alone gives up what meshoptimizer finds cheapest.
-    if (objects.size() > 1) {
-        for (const auto& object : objects) object->SetMeasured(true);
-    }
-    prepared = std::move(objects);
+    parts = std::move(prepared);
     if (flags & SCENEOPTIMIZER_MULTIRESOLUTION) Precompute(stop);
     if (!stop.stop_requested()) return true;
-    prepared.clear();
+    parts.clear();
     return false;
 }
 
 void CSceneOptimizer::Precompute(std::stop_token stop) {
-    ForEachIndex(prepared.size(), maxThreadCount, [&](size_t i) { prepared[i]->Precompute(stop); });
+    ForEachIndex(parts.size(), maxThreadCount, [&](size_t i) { parts[i].object->Precompute(stop); });
     if (stop.stop_requested()) return;
 
-    stepCounts.assign(prepared.size(), {});
-    isShown.assign(prepared.size(), true);
-    std::vector<std::vector<Descent>> ways(prepared.size());
-    for (uint32_t i = 0; i < prepared.size(); ++i) {
-        const std::vector<MultiresolutionObject::Step> steps = prepared[i]->Steps();
+    stepCounts.assign(parts.size(), {});
+    isShown.assign(parts.size(), true);
+    std::vector<std::vector<Descent>> ways(parts.size());
+    for (uint32_t i = 0; i < parts.size(); ++i) {
+        const std::vector<MultiresolutionObject::Step> steps = parts[i].object->Steps();
         for (const auto& step : steps) stepCounts[i].push_back(step.triangles);
 
         // Area times squared length grows with the fourth power of the scale, and each placement shows it.
-        const C3DSceneNode& node = source.GetNodes()[i];
+        const C3DSceneNode& node = source.GetNodes()[parts[i].nodes.front()];
         const double scale = node.GetPlacementScale(),
                      weight = scale * scale * scale * scale * double(node.GetPlacementCount());
         isShown[i] = weight > 0;
@@ -164,7 +231,7 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
             }
             hull.push_back(k);
         }
-        const double visible = visibleShare * prepared[i]->Extent();
+        const double visible = visibleShare * parts[i].object->Extent();
         for (size_t h = hull.size() - 1; h > 0; --h) {
             const uint32_t from = hull[h - 1], to = hull[h];
             ways[i].push_back({price(from, to), to, from, i, steps[to].error - steps[from].error > visible});
@@ -183,7 +250,7 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
         const Descent descent = next.top();
         next.pop();
         descents.push_back(descent);
-        std::vector<Descent>& way = ways[descent.object];
+        std::vector<Descent>& way = ways[descent.part];
         way.pop_back();
         if (!way.empty()) next.push(way.back());
     }
@@ -191,14 +258,14 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
 }
 
 std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const {
-    std::vector<Choice> choices(prepared.size());
+    std::vector<Choice> choices(parts.size());
     const auto share = [&](size_t triangles) {
         return static_cast<size_t>(std::llround(ratio * static_cast<double>(triangles)));
     };
     // What the scene does not show has no shape to lose, and no part in what the rest gives up. It keeps the share of
     // its own triangles.
     size_t kept = 0;
-    for (size_t i = 0; i < prepared.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
         const std::vector<size_t>& counts = stepCounts[i];
         if (!isShown[i]) {
             const size_t wanted = share(counts.front());
@@ -214,14 +281,14 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
     // Takes the steps in their order until the counts add up to the target. The object that steps over it by more than
     // the slack stops short, which costs a simplification of its own.
     const size_t lowest = target - target / 100;
-    for (const auto& [cost, step, from, object, isVisible] : descents) {
+    for (const auto& [cost, step, from, part, isVisible] : descents) {
         if (kept <= target || (kept <= target + spareTriangles && isVisible)) break;
-        const size_t had = stepCounts[object][from], left = stepCounts[object][step];
+        const size_t had = stepCounts[part][from], left = stepCounts[part][step];
         if (kept - (had - left) < lowest) {
-            choices[object] = {from, had - (kept - target)};
+            choices[part] = {from, had - (kept - target)};
             break;
         }
-        choices[object] = {step, left};
+        choices[part] = {step, left};
         kept -= had - left;
     }
     return choices;
@@ -230,16 +297,22 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
 void CSceneOptimizer::SetMultiresolutionRatio(double ratio) {
     ratio = std::isnan(ratio) ? 1 : std::clamp(ratio, 0.0, 1.0);
     simplified = {};
-    if (prepared.empty()) return;
+    if (parts.empty()) return;
     if (!isPrecomputed) Precompute({});
 
     const std::vector<Choice> choices = Choose(ratio);
-    std::vector<C3DSceneNode> nodes(prepared.size());
-    ForEachIndex(nodes.size(), maxThreadCount, [&](size_t i) {
+    std::vector<C3DSceneNode> nodes(source.GetNodes().size());
+    ForEachIndex(parts.size(), maxThreadCount, [&](size_t i) {
         const auto [step, triangles] = choices[i];
-        nodes[i].SetObject(prepared[i]->At(step, triangles, flags & SCENEOPTIMIZER_POINT_NORMALS));
-        nodes[i].SetPlacementScale(source.GetNodes()[i].GetPlacementScale());
-        nodes[i].SetPlacementCount(source.GetNodes()[i].GetPlacementCount());
+        const Part& part = parts[i];
+        std::vector<C3DGeomObject> objects =
+            part.joint->Split(part.object->At(step, triangles, flags & SCENEOPTIMIZER_POINT_NORMALS));
+        for (size_t k = 0; k < part.nodes.size(); ++k) {
+            C3DSceneNode& node = nodes[part.nodes[k]];
+            node.SetObject(std::move(objects[k]));
+            node.SetPlacementScale(source.GetNodes()[part.nodes[k]].GetPlacementScale());
+            node.SetPlacementCount(source.GetNodes()[part.nodes[k]].GetPlacementCount());
+        }
     });
     for (C3DSceneNode& node : nodes) simplified.AddNode(std::move(node));
 }

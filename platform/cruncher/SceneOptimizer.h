@@ -7,6 +7,7 @@
 
 namespace mootools {
 
+class Joint;
 class MultiresolutionObject;
 
 /// Optimizers work only between these two calls.
@@ -62,19 +63,26 @@ public:
     const C3DScene* GetScene(SceneKind kind) const;
 
 private:
-    /// Where an object may go from one step to a later one, and what each triangle that goes costs the scene. Alike
-    /// objects take their steps in turn.
+    /// Where a part may go from one step to a later one, and what each triangle that goes costs the scene. Alike
+    /// parts take their steps in turn.
     struct Descent {
         double cost;  ///< Per triangle, in the scene's units to the fourth power.
         uint32_t step;
         uint32_t from;  ///< The step before, which may be more than one step up.
-        uint32_t object;
-        bool isVisible;  ///< Whether it changes the object's shape in a way that shows.
+        uint32_t part;
+        bool isVisible;  ///< Whether it changes the part's shape in a way that shows.
 
         auto operator<=>(const Descent&) const = default;
     };
 
-    /// How far each object is simplified: to about `triangles`, taken from step `step`.
+    /// Nodes whose objects are simplified as one.
+    struct Part {
+        std::vector<uint32_t> nodes;
+        std::unique_ptr<const Joint> joint;
+        std::unique_ptr<MultiresolutionObject> object;
+    };
+
+    /// How far each part is simplified: to about `triangles`, taken from step `step`.
     struct Choice {
         size_t step = 0;
         size_t triangles = 0;
@@ -90,11 +98,11 @@ private:
     double normalThreshold = 0.01;
     C3DScene source;
     C3DScene simplified;
-    std::vector<std::unique_ptr<MultiresolutionObject>> prepared;
+    std::vector<Part> parts;
     bool isPrecomputed = false;
-    std::vector<std::vector<size_t>> stepCounts;  ///< The triangles of each object's steps.
+    std::vector<std::vector<size_t>> stepCounts;  ///< The triangles of each part's steps.
     std::vector<bool> isShown;
-    std::vector<Descent> descents;  ///< Of all objects, in the order in which they are taken.
+    std::vector<Descent> descents;  ///< Of all parts, in the order in which they are taken.
 };
 
 }  // namespace mootools

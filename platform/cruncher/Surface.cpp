@@ -31,15 +31,6 @@ struct Sector {
     double3 normal;
 };
 
-/// Around an inner point, each neighbour ends one edge and starts another.
-bool IsOnBorder(const C3DGeomObject& object, std::span<const uint32_t> corners) {
-    uint32_t unpaired = 0;
-    for (const uint32_t corner : corners) {
-        unpaired ^= PointOf(object, NextCorner(corner)) ^ PointOf(object, PreviousCorner(corner));
-    }
-    return unpaired != 0;
-}
-
 uint32_t BestFit(const C3DGeomObject& object, std::span<const uint32_t> corners, const Sector& wanted) {
     uint32_t best = corners.front();
     double bestFit = std::numeric_limits<double>::lowest();

@@ -24,6 +24,8 @@ public:
     const C3DGeomObject& GetObject() const { return object; }
     const Shading& GetShading() const { return shading; }
     bool HasProtectedSeams() const { return hasProtectedSeams; }
+    /// Whether texture coordinates or normals are to keep their seams, wherever the surface has any.
+    bool ProtectsAny() const { return seams.protectUvs || seams.protectNormals; }
     /// Whether a point has more than one vertex on a side of a sheet, where materials or protected seams meet.
     bool HasSeams() const { return hasSeams; }
     /// Where the surface ends, or ends a sheet of it.
