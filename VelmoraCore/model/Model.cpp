@@ -60,7 +60,8 @@ std::vector<Model::Placements> Model::MeshPlacements() const {
         ++placed.count;
         placed.largestScale = std::max(placed.largestScale, LargestStretch(world));
         Bits& bits = transforms[meshIndex].emplace_back();
-        std::transform(world[0], world[0] + 16, bits.begin(), [](float entry) { return std::bit_cast<uint32_t>(entry); });
+        std::transform(world[0], world[0] + 16, bits.begin(),
+                       [](float entry) { return std::bit_cast<uint32_t>(entry); });
     });
     std::map<std::vector<Bits>, size_t> groups;
     for (size_t i = 0; i < placements.size(); ++i) {

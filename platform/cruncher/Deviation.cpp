@@ -283,6 +283,7 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
     };
     if (triangles.empty()) {
         for (const Sample& sample : samples) count(sample.area, size);
+        measure.lost = measure.total;
         return measure;
     }
 
@@ -307,11 +308,13 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
             return Shape{triangles[i][0], triangles[i][1], triangles[i][2]}.Area();
         },
         [&](size_t i) { return full->DistanceTo((triangles[i][0] + triangles[i][1] + triangles[i][2]) / 3); });
+    const double added = measure.total;
     const Grid coarse(std::move(triangles));
     countAll(
         samples.size(), coarse.StrideFor(samples.size()), [&](size_t i) { return samples[i].area; },
         [&](size_t i) { return coarse.DistanceTo(samples[i].point); });
-    if (!std::isfinite(measure.largest)) measure = {size, size * size * area};
+    measure.lost = measure.total - added;
+    if (!std::isfinite(measure.largest)) measure = {size, size * size * area, size * size * area};
     measure.largest = std::min(measure.largest, size);
     return measure;
 }

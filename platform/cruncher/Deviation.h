@@ -23,6 +23,8 @@ public:
         /// Over the area of both surfaces, the squared distance by which a point moved, weighed as described at
         /// `SetVisibleDistance`: in the surface's units to the fourth power.
         double total = 0;
+        /// The part of `total` from the full surface's points, where a piece that went shows.
+        double lost = 0;
     };
 
     /// None where the surface has no point to measure.

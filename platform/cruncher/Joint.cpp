@@ -46,7 +46,8 @@ Joint::Joint(std::vector<const C3DGeomObject*> objects, double reach) : members(
         for (const C3DFace& face : member.GetFaceList()) {
             C3DFace& added = faces.emplace_back();
             added.SetTriangle(face[0] + offset, face[1] + offset, face[2] + offset);
-            const auto [id, isNew] = ids.try_emplace({m, face.GetMaterialID()}, static_cast<uint32_t>(materials.size()));
+            const auto [id, isNew] =
+                ids.try_emplace({m, face.GetMaterialID()}, static_cast<uint32_t>(materials.size()));
             if (isNew) materials.push_back(id->first);
             added.SetMaterialID(id->second);
         }
@@ -70,7 +71,8 @@ std::vector<C3DGeomObject> Joint::Split(C3DGeomObject simplified) const {
         return id < materials.size() ? materials[id] : std::pair(0u, defaultMaterialID);
     };
     std::vector<std::vector<Corners>> chosen(members.size());
-    for (uint32_t face = 0; face < simplified.GetFaceNbr(); ++face) chosen[source(face).first].push_back(CornersOf(face));
+    for (uint32_t face = 0; face < simplified.GetFaceNbr(); ++face)
+        chosen[source(face).first].push_back(CornersOf(face));
 
     for (const std::vector<Corners>& faces : chosen) {
         auto [points, selected] = Select(simplified.GetPointList(), simplified.GetFaceList(), faces);

@@ -253,20 +253,25 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
     std::vector<Holds> ways{holds};
     if (holds.seams && TriesSeamless()) ways.push_back({.border = holds.border, .seams = false});
     // The source is the full surface, as for meshoptimizer alone. The measure, taken at a few points, is rough, and
-    // the rung serves only where it is clearly better.
+    // the rung serves only where it is clearly better, and no worse either way.
     constexpr double clearlyBetter = 0.9;
     const Rung& source = SourceFor(from);
     Indices best;
-    double bestCost = std::numeric_limits<double>::infinity();
+    double bestCost = std::numeric_limits<double>::infinity(), bestLost = bestCost, bestAdded = bestCost;
     std::vector<const Rung*> starts{&source};
     if (&rung != &source) starts.push_back(&rung);
     for (const Rung* start : starts) {
         for (const Holds with : ways) {
             Indices indices = reduced(*start, with);
             const std::optional<Deviation::Measure> measure = Measured(indices);
-            double cost = measure ? Priced(*measure, indices, with) : 0;
-            if (start != &source) cost /= clearlyBetter;
-            if (best.empty() || cost < bestCost) std::tie(best, bestCost) = std::pair(std::move(indices), cost);
+            const double cost = measure ? Priced(*measure, indices, with) : 0, lost = measure ? measure->lost : 0,
+                         added = measure ? measure->total - measure->lost : 0;
+            const bool isBetter = start == &source
+                                      ? cost < bestCost
+                                      : cost < clearlyBetter * bestCost && lost <= bestLost && added <= bestAdded;
+            if (best.empty() || isBetter) {
+                std::tie(best, bestCost, bestLost, bestAdded) = std::tuple(std::move(indices), cost, lost, added);
+            }
         }
     }
     return best;

@@ -35,8 +35,8 @@ private:
 /// The part of a list of values that the triangles use, and their faces into it.
 template <typename Face>
 std::pair<std::vector<math::float3>, std::vector<Face>> Select(const std::vector<math::float3>& values,
-                                                         const std::vector<Face>& faces,
-                                                         std::span<const Corners> triangles) {
+                                                               const std::vector<Face>& faces,
+                                                               std::span<const Corners> triangles) {
     Renumbering used(values.size());
     std::vector<Face> selected(triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i) {

@@ -89,7 +89,8 @@ Meetings FindMeetings(std::span<const C3DSceneNode> nodes, unsigned threadCount)
     return meetings;
 }
 
-/// Whether two objects that meet can be simplified as one: the scene places them alike, and they have the same channels.
+/// Whether two objects that meet can be simplified as one: the scene places them alike, and they have the same
+/// channels.
 bool AreAlike(const C3DSceneNode& a, const C3DSceneNode& b) {
     const C3DGeomObject &first = a.GetObject(), &second = b.GetObject();
     return a.GetPlacementGroup() && a.GetPlacementGroup() == b.GetPlacementGroup() &&

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "VelmoraCore/model/CruncherAssimp.h"
 #include "VelmoraCore/model/PolygonCruncherSimplifier.h"
 #include "VelmoraCore/util/Meshes.h"
 #include "apputil/StringUtil.h"
@@ -80,6 +81,64 @@ bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name)
         EXPECT_LE(got.added, 1.5 * wanted.added + 0.01);
     }
     return true;
+}
+
+/// The mesh's triangles in its own coordinates.
+Triangles TrianglesOf(const aiMesh& mesh) {
+    Triangles triangles;
+    for (const uint32_t index : Utils::TriangleIndices(mesh))
+        triangles.push_back(math::float3::From(mesh.mVertices[index]));
+    return triangles;
+}
+
+/// Takes each mesh of the model of 40 triangles or more alone, simplifies it to each level as the model's simplifier
+/// does when it preserves nothing, and holds it against meshoptimizer over the same mesh for as many triangles. Gives
+/// the number of meshes compared.
+size_t ExpectMeshesCoverAsTheReference(const Model& model, const std::string& name) {
+    size_t count = 0;
+    for (size_t i = 0; i < model.GetMeshCount(); ++i) {
+        const aiMesh& mesh = *model.GetMesh(i);
+        const Triangles original = TrianglesOf(mesh);
+        if (original.size() / 3 < 40) continue;
+        mootools::C3DExtObject object = FromAssimp(mesh, false);
+        object.Weld3DPoints(0.001);
+        mootools::C3DScene scene;
+        mootools::C3DSceneNode node;
+        node.SetObject(std::move(object));
+        scene.AddNode(std::move(node));
+        mootools::CSceneOptimizer optimizer;
+        optimizer.SetScene(std::move(scene));
+        optimizer.SetFlag(mootools::SCENEOPTIMIZER_MULTIRESOLUTION, true);
+        optimizer.SetFlag(mootools::SCENEOPTIMIZER_POINT_NORMALS, true);
+        optimizer.SetOptimizeMode(mootools::OPTIMIZE_STANDARD);
+        optimizer.SetMaxThreadCount(2);
+        if (!optimizer.Optimize()) {
+            ADD_FAILURE() << name << " mesh " << i << ": the preparation failed";
+            continue;
+        }
+        for (const double level : {0.5, 0.75, 0.9}) {
+            optimizer.SetMultiresolutionRatio(1 - level);
+            aiMesh simplified;
+            ToAssimp(optimizer.GetScene(mootools::CSceneOptimizer::SceneKind::Simplified)->GetNodes()[0].GetObject(),
+                     simplified);
+            const Triangles ours = TrianglesOf(simplified);
+            const Triangles reference = ReferenceSimplification(original, ours.size() / 3);
+            const Cover got = MeasureCover(original, ours), wanted = MeasureCover(original, reference);
+            SCOPED_TRACE(fmt::format(
+                "{} mesh {} at {}: lost {:.3f} (reference {:.3f}), added {:.3f} (reference "
+                "{:.3f}), {} of {} triangles",
+                name, i, level, got.lost, wanted.lost, got.added, wanted.added, ours.size() / 3, original.size() / 3));
+            EXPECT_LE(ours.size() / 3, 1.1 * double(original.size() / 3) * (1 - level) + 8 + 1);
+            // Where meshoptimizer does not come to the count, within a triangle or 1 %, or keeps almost nothing, there
+            // is nothing to compare with at that count.
+            const size_t apart = std::max(reference.size(), ours.size()) - std::min(reference.size(), ours.size());
+            if (reference.size() / 3 < 4 || apart > ours.size() / 100 + 3) continue;
+            EXPECT_LE(got.lost, 1.5 * wanted.lost + 0.01);
+            EXPECT_LE(got.added, 1.5 * wanted.added + 0.01);
+        }
+        ++count;
+    }
+    return count;
 }
 
 /// Every loaded mesh has its simplified one, at every level.
@@ -328,6 +387,45 @@ TEST(Simplification, CoversSketchUpSamplesAsTheReferenceDoes) {
         if (conversion.Load(folder / name)) count += ExpectCoversAsTheReference(conversion, name);
     }
     EXPECT_GT(count, 0);
+}
+
+// Trees, plants and rocks of the kind placed around a building: one object each, split by material into meshes.
+TEST(Simplification, CoversLowPolyModelsAsTheReferenceDoes) {
+    SKIP_WITHOUT_SAMPLES();
+    const fs::path folder = SamplesDir() / "obj" / "nature";
+    size_t count = 0;
+    for (const std::string& name : ListFolder(folder)) {
+        if (fs::path(name).extension() != ".obj") continue;
+        Conversion conversion;
+        if (conversion.Load(folder / name)) count += ExpectCoversAsTheReference(conversion, name);
+    }
+    EXPECT_GT(count, 70);
+}
+
+// One object alone: what the scene's ranking has no part in.
+TEST(Simplification, CoversEachMeshAloneAsTheReferenceDoes) {
+    SKIP_WITHOUT_SAMPLES();
+    std::vector<fs::path> files;
+    for (const auto& [folder, extension] :
+         {std::pair(SamplesDir() / "skp", ".skp"), std::pair(SamplesDir() / "obj" / "nature", ".obj")}) {
+        for (const std::string& name : ListFolder(folder)) {
+            if (fs::path(name).extension() == extension) files.push_back(folder / name);
+        }
+    }
+    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
+    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
+        if (extensions.contains(BrennickUtil::ToLowerCase(entry.path().extension().string()))) {
+            files.push_back(entry.path());
+        }
+    }
+    size_t count = 0;
+    for (const fs::path& file : files) {
+        Conversion conversion;
+        const bool fbx = BrennickUtil::ToLowerCase(file.extension().string()) == ".fbx";
+        if (!conversion.Load(fbx ? conversion.CopyIn(file) : file)) continue;
+        count += ExpectMeshesCoverAsTheReference(conversion.GetModel(), file.filename().string());
+    }
+    EXPECT_GT(count, 300);
 }
 
 TEST(Simplification, CoversAssimpsTestModelsAsTheReferenceDoes) {

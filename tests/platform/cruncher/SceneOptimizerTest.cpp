@@ -133,14 +133,16 @@ protected:
     SceneOptimizer() { InitMootoolsApplication(); }
     ~SceneOptimizer() override { CloseMootoolsApplication(); }
 
-    /// `placements` says how often the scene shows each object, once where it says nothing.
+    /// `placements` says how often the scene shows each object, once where it says nothing; `groups` which are placed
+    /// alike, none where it says nothing.
     bool Prepare(const std::vector<Soup>& soups, uint32_t protect = 0, std::stop_token stop = {},
-                 const std::vector<size_t>& placements = {}) {
+                 const std::vector<size_t>& placements = {}, const std::vector<size_t>& groups = {}) {
         C3DScene scene;
         for (size_t i = 0; i < soups.size(); ++i) {
             C3DSceneNode node;
             node.SetObject(soups[i].Welded());
             if (i < placements.size()) node.SetPlacementCount(placements[i]);
+            if (i < groups.size()) node.SetPlacementGroup(groups[i]);
             scene.AddNode(std::move(node));
         }
         optimizer.SetScene(std::move(scene));
@@ -199,6 +201,24 @@ TEST_F(SceneOptimizer, OpensNoGapBetweenObjectsThatMeet) {
     }
     EXPECT_NEAR(joined.faces.size(), 2000, 40);
     EXPECT_TRUE(IsClosed(joined.Welded()));
+}
+
+// A surface split into objects by material, as a model's meshes are: placed alike, they are simplified as one, and no
+// object must hold its border whole for the others, which cost the surface its shape and missed the count.
+TEST_F(SceneOptimizer, SimplifiesObjectsPlacedAlikeThatMeetAsOneSurface) {
+    const C3DExtObject torus = TorusSoup(20'000).Welded();
+    std::vector<Soup> stripes(8);
+    for (size_t i = 0; i < torus.GetFaceNbr(); ++i) stripes[i / 250 % 8].Add(PointsOf(torus, i));
+    Prepare(stripes, 0, {}, {}, std::vector<size_t>(stripes.size(), 7));
+
+    Soup joined;
+    for (size_t k = 0; k < stripes.size(); ++k) {
+        const C3DGeomObject stripe = At(0.03, k);
+        for (size_t i = 0; i < stripe.GetFaceNbr(); ++i) joined.Add(PointsOf(stripe, i));
+    }
+    EXPECT_NEAR(joined.faces.size(), 600, 30);
+    EXPECT_TRUE(IsClosed(joined.Welded()));
+    EXPECT_NEAR(Area(joined.Welded()), Area(torus), 0.03 * Area(torus));
 }
 
 TEST_F(SceneOptimizer, ClampsTheRatioAndKeepsObjectsInPlace) {
