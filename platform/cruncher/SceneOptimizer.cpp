@@ -99,8 +99,8 @@ bool AreAlike(const C3DSceneNode& a, const C3DSceneNode& b) {
            first.GetSpecNormalChannel().has_value() == second.GetSpecNormalChannel().has_value();
 }
 
-/// The nodes of each part, in order: those that meet and that the scene shows alike make one.
-std::vector<std::vector<uint32_t>> PartsOf(std::span<const C3DSceneNode> nodes, const Meetings& meetings) {
+/// The nodes of each part, in order: those that meet and that the scene shows alike make one where `joins`.
+std::vector<std::vector<uint32_t>> PartsOf(std::span<const C3DSceneNode> nodes, const Meetings& meetings, bool joins) {
     std::vector<uint32_t> leaders(nodes.size());
     std::iota(leaders.begin(), leaders.end(), 0);
     const auto leaderOf = [&](uint32_t node) {
@@ -108,7 +108,7 @@ std::vector<std::vector<uint32_t>> PartsOf(std::span<const C3DSceneNode> nodes, 
         return node;
     };
     for (const auto& [a, b] : meetings.pairs) {
-        if (!AreAlike(nodes[a], nodes[b])) continue;
+        if (!joins || !AreAlike(nodes[a], nodes[b])) continue;
         const uint32_t first = leaderOf(a), second = leaderOf(b);
         leaders[std::max(first, second)] = std::min(first, second);
     }
@@ -155,7 +155,9 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
                       .normalThreshold = normalThreshold};
     const std::span<const C3DSceneNode> nodes = source.GetNodes();
     const Meetings meetings = FindMeetings(nodes, maxThreadCount);
-    std::vector<std::vector<uint32_t>> members = PartsOf(nodes, meetings);
+    // Where texture coordinates or normals are preserved, so is each object's own border, which no triangle of another
+    // material crosses.
+    std::vector<std::vector<uint32_t>> members = PartsOf(nodes, meetings, !seams.protectUvs && !seams.protectNormals);
     decltype(parts) prepared(members.size());
     ForEachIndex(prepared.size(), maxThreadCount, [&](size_t i) {
         if (stop.stop_requested()) return;
