@@ -83,6 +83,34 @@ bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name)
     return true;
 }
 
+/// The files of a folder with that extension, in order.
+std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> files;
+    for (const std::string& name : ListFolder(folder)) {
+        if (fs::path(name).extension() == extension) files.push_back(folder / name);
+    }
+    std::ranges::sort(files);
+    return files;
+}
+
+/// Assimp's test models of the formats that models are read from, in order.
+std::vector<fs::path> AssimpTestModels() {
+    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
+        const std::string extension = BrennickUtil::ToLowerCase(entry.path().extension().string());
+        if (extensions.contains(extension)) files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    return files;
+}
+
+/// An FBX file is read from a copy, which an upgrade may write beside.
+bool LoadModelFile(Conversion& conversion, const fs::path& file) {
+    const bool fbx = BrennickUtil::ToLowerCase(file.extension().string()) == ".fbx";
+    return conversion.Load(fbx ? conversion.CopyIn(file) : file);
+}
+
 /// The mesh's triangles in its own coordinates.
 Triangles TrianglesOf(const aiMesh& mesh) {
     Triangles triangles;
@@ -122,19 +150,26 @@ size_t ExpectMeshesCoverAsTheReference(const Model& model, const std::string& na
             ToAssimp(optimizer.GetScene(mootools::CSceneOptimizer::SceneKind::Simplified)->GetNodes()[0].GetObject(),
                      simplified);
             const Triangles ours = TrianglesOf(simplified);
-            const Triangles reference = ReferenceSimplification(original, ours.size() / 3);
-            const Cover got = MeasureCover(original, ours), wanted = MeasureCover(original, reference);
-            SCOPED_TRACE(fmt::format(
-                "{} mesh {} at {}: lost {:.3f} (reference {:.3f}), added {:.3f} (reference "
-                "{:.3f}), {} of {} triangles",
-                name, i, level, got.lost, wanted.lost, got.added, wanted.added, ours.size() / 3, original.size() / 3));
-            EXPECT_LE(ours.size() / 3, 1.1 * double(original.size() / 3) * (1 - level) + 8 + 1);
-            // Where meshoptimizer does not come to the count, within a triangle or 1 %, or keeps almost nothing, there
-            // is nothing to compare with at that count.
-            const size_t apart = std::max(reference.size(), ours.size()) - std::min(reference.size(), ours.size());
-            if (reference.size() / 3 < 4 || apart > ours.size() / 100 + 3) continue;
-            EXPECT_LE(got.lost, 1.5 * wanted.lost + 0.01);
-            EXPECT_LE(got.added, 1.5 * wanted.added + 0.01);
+            const Cover got = MeasureCover(original, ours);
+            const auto target = static_cast<size_t>(std::llround(double(original.size() / 3) * (1 - level)));
+            EXPECT_LE(ours.size() / 3, 1.1 * double(target) + 8 + 1) << name << " mesh " << i << " at " << level;
+            // meshoptimizer alone, asked for as many triangles as are left or for the level's count. One that keeps
+            // more than are left could not come down to them, and one that keeps almost nothing has no shape: neither
+            // is a measure.
+            std::string seen;
+            bool isCompared = false, isAsGood = false;
+            for (const size_t asked : {ours.size() / 3, target}) {
+                const Triangles reference = ReferenceSimplification(original, asked);
+                if (reference.size() / 3 < 4 || reference.size() > ours.size() * 101 / 100 + 3) continue;
+                const Cover wanted = MeasureCover(original, reference);
+                isCompared = true;
+                isAsGood |= got.lost <= 1.5 * wanted.lost + 0.01 && got.added <= 1.5 * wanted.added + 0.01;
+                seen += fmt::format(", reference for {}: {} triangles, lost {:.3f}, added {:.3f}", asked,
+                                    reference.size() / 3, wanted.lost, wanted.added);
+            }
+            EXPECT_TRUE(isAsGood || !isCompared)
+                << fmt::format("{} mesh {} at {}: {} of {} triangles, lost {:.3f}, added {:.3f}{}", name, i, level,
+                               ours.size() / 3, original.size() / 3, got.lost, got.added, seen);
         }
         ++count;
     }
@@ -379,12 +414,10 @@ TEST(Simplification, MeasuresHowASurfaceCoversAnother) {
 
 TEST(Simplification, CoversSketchUpSamplesAsTheReferenceDoes) {
     SKIP_WITHOUT_SAMPLES();
-    const fs::path folder = SamplesDir() / "skp";
     size_t count = 0;
-    for (const std::string& name : ListFolder(folder)) {
-        if (fs::path(name).extension() != ".skp") continue;
+    for (const fs::path& file : FilesIn(SamplesDir() / "skp", ".skp")) {
         Conversion conversion;
-        if (conversion.Load(folder / name)) count += ExpectCoversAsTheReference(conversion, name);
+        if (conversion.Load(file)) count += ExpectCoversAsTheReference(conversion, file.filename().string());
     }
     EXPECT_GT(count, 0);
 }
@@ -392,56 +425,42 @@ TEST(Simplification, CoversSketchUpSamplesAsTheReferenceDoes) {
 // Trees, plants and rocks of the kind placed around a building: one object each, split by material into meshes.
 TEST(Simplification, CoversLowPolyModelsAsTheReferenceDoes) {
     SKIP_WITHOUT_SAMPLES();
-    const fs::path folder = SamplesDir() / "obj" / "nature";
     size_t count = 0;
-    for (const std::string& name : ListFolder(folder)) {
-        if (fs::path(name).extension() != ".obj") continue;
+    for (const fs::path& file : FilesIn(SamplesDir() / "obj" / "nature", ".obj")) {
         Conversion conversion;
-        if (conversion.Load(folder / name)) count += ExpectCoversAsTheReference(conversion, name);
+        if (conversion.Load(file)) count += ExpectCoversAsTheReference(conversion, file.filename().string());
     }
     EXPECT_GT(count, 70);
 }
 
-// One object alone: what the scene's ranking has no part in.
+// One object alone: what the scene's ranking has no part in. The samples join Assimp's models where they are given.
 TEST(Simplification, CoversEachMeshAloneAsTheReferenceDoes) {
-    SKIP_WITHOUT_SAMPLES();
-    std::vector<fs::path> files;
-    for (const auto& [folder, extension] :
-         {std::pair(SamplesDir() / "skp", ".skp"), std::pair(SamplesDir() / "obj" / "nature", ".obj")}) {
-        for (const std::string& name : ListFolder(folder)) {
-            if (fs::path(name).extension() == extension) files.push_back(folder / name);
-        }
+    std::vector<fs::path> files = AssimpTestModels();
+    const size_t assimpsOwn = files.size();
+    if (!SamplesDir().empty()) {
+        std::ranges::copy(FilesIn(SamplesDir() / "skp", ".skp"), std::back_inserter(files));
+        std::ranges::copy(FilesIn(SamplesDir() / "obj" / "nature", ".obj"), std::back_inserter(files));
     }
-    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
-    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
-        if (extensions.contains(BrennickUtil::ToLowerCase(entry.path().extension().string()))) {
-            files.push_back(entry.path());
-        }
-    }
-    size_t count = 0;
-    for (const fs::path& file : files) {
+    size_t fromAssimp = 0, count = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
         Conversion conversion;
-        const bool fbx = BrennickUtil::ToLowerCase(file.extension().string()) == ".fbx";
-        if (!conversion.Load(fbx ? conversion.CopyIn(file) : file)) continue;
-        count += ExpectMeshesCoverAsTheReference(conversion.GetModel(), file.filename().string());
+        if (!LoadModelFile(conversion, files[i])) continue;
+        const size_t meshes = ExpectMeshesCoverAsTheReference(conversion.GetModel(), files[i].filename().string());
+        (i < assimpsOwn ? fromAssimp : count) += meshes;
     }
-    EXPECT_GT(count, 300);
+    EXPECT_GT(fromAssimp, 60);
+    if (!SamplesDir().empty()) {
+        EXPECT_GT(count, 250);
+    }
 }
 
 TEST(Simplification, CoversAssimpsTestModelsAsTheReferenceDoes) {
-    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
-        const std::string extension = BrennickUtil::ToLowerCase(entry.path().extension().string());
-        if (extensions.contains(extension)) files.push_back(entry.path());
-    }
-    std::ranges::sort(files);
     size_t count = 0;
-    for (const fs::path& file : files) {
+    for (const fs::path& file : AssimpTestModels()) {
         Conversion conversion;
-        const bool fbx = BrennickUtil::ToLowerCase(file.extension().string()) == ".fbx";
-        if (!conversion.Load(fbx ? conversion.CopyIn(file) : file)) continue;
-        count += ExpectCoversAsTheReference(conversion, fs::relative(file, assimpModels).string());
+        if (LoadModelFile(conversion, file)) {
+            count += ExpectCoversAsTheReference(conversion, fs::relative(file, assimpModels).string());
+        }
     }
     EXPECT_GT(count, 70);
 }
