@@ -279,19 +279,23 @@ TEST_F(SceneOptimizer, SparesTheObjectsThatTheSceneShowsMostOften) {
     EXPECT_NEAR(nodes[2].GetObject().GetFaceNbr(), 800, 40);
 }
 
-// Whatever the size of a mesh, its cost is on the scale of every other: the larger torus lies beyond every size limit
-// of the measure, the smaller within all. They kept 25 % and 71 % at 0.5 when the larger went unmeasured.
+// Whatever the size of a mesh, its cost is on the scale of every other: of each pair of tori, one lies below a size
+// limit and the other beyond it (the points measured, a ladder's rungs made from the full surface, and the surfaces
+// measured at all). They kept 25 % and 71 % at 0.5 when the larger went unmeasured.
 TEST_F(SceneOptimizer, GivesLikeObjectsLikeSharesWhateverTheirSize) {
-    Soup small = TorusSoup(59'858), large = TorusSoup(69'938);
-    for (float3& point : large.points) point += x * 300;
-    Prepare({small, large});
-    for (const double ratio : {0.5, 0.1}) {
-        SCOPED_TRACE(ratio);
-        optimizer.SetMultiresolutionRatio(ratio);
-        const auto nodes = optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified)->GetNodes();
-        const double smallShare = nodes[0].GetObject().GetFaceNbr() / double(small.faces.size());
-        const double largeShare = nodes[1].GetObject().GetFaceNbr() / double(large.faces.size());
-        EXPECT_NEAR(largeShare, smallShare, 0.05);
+    for (const auto& [smaller, larger] :
+         {std::pair(3'600, 4'600), std::pair(7'800, 8'800), std::pair(59'858, 69'938)}) {
+        Soup small = TorusSoup(smaller), large = TorusSoup(larger);
+        for (float3& point : large.points) point += x * 300;
+        Prepare({small, large});
+        for (const double ratio : {0.5, 0.1}) {
+            SCOPED_TRACE(testing::Message() << smaller << " and " << larger << " at " << ratio);
+            optimizer.SetMultiresolutionRatio(ratio);
+            const auto nodes = optimizer.GetScene(CSceneOptimizer::SceneKind::Simplified)->GetNodes();
+            const double smallShare = nodes[0].GetObject().GetFaceNbr() / double(small.faces.size());
+            const double largeShare = nodes[1].GetObject().GetFaceNbr() / double(large.faces.size());
+            EXPECT_NEAR(largeShare, smallShare, 0.05);
+        }
     }
 }
 
