@@ -136,7 +136,7 @@ Indices StepDown(const Surface& surface, const Indices& from, size_t target, Lad
     return clustered;
 }
 
-/// Of the triangles that lie across a border between materials, which one of them must then take.
+/// The area of the triangles whose corners come from faces of more than one material, each of which takes one of them.
 double MixedArea(const Surface& surface, const Indices& indices) {
     const C3DGeomObject& object = surface.GetObject();
     double area = 0;
