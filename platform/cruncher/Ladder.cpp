@@ -104,59 +104,69 @@ Indices Simplify(const Surface& surface, Indices indices, size_t target, Method 
     return result;
 }
 
+struct SteppedDown {
+    Indices indices;
+    bool keptSeams = true;  ///< Whether the material borders and protected seams are all still there.
+};
+
 /// Gives up exact borders where they are to be held, material borders and then topology, each only if it stands in the
 /// way of the target or would cost the shape visibly. Each try starts from `from`: going on from where a bounded one
 /// stopped, meshoptimizer would take for free what the collapses so far cost, and what is left to take would cost the
 /// most.
-Indices StepDown(const Surface& surface, const Indices& from, size_t target, Ladder::Holds holds, double& error) {
+SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target, Ladder::Holds holds, double& error) {
     const double errorBefore = error;
     const size_t borderPoints = surface.BorderPoints().size();
     if (holds.border && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
         Indices indices = Simplify(surface, from, target, Method::CollapseInnerEdges, error, visibleError);
-        if (IsCloseEnough(indices, target)) return indices;
+        if (IsCloseEnough(indices, target)) return {std::move(indices)};
         error = errorBefore;
     }
-    if (surface.HasProtectedSeams()) return Simplify(surface, from, target, Method::CollapseEdges, error);
+    if (surface.HasProtectedSeams()) return {Simplify(surface, from, target, Method::CollapseEdges, error)};
     if (holds.seams && surface.HasSeams()) {
         Indices indices = Simplify(surface, from, target, Method::CollapseEdges, error, visibleError);
-        if (IsCloseEnough(indices, target)) return indices;
+        if (IsCloseEnough(indices, target)) return {std::move(indices)};
         error = errorBefore;
     }
 
+    const bool keptSeams = !surface.HasSeams();
     Indices indices = from;
     for (uint32_t& index : indices) index = surface.Unseamed(index);
     indices = Simplify(surface, std::move(indices), target, Method::CollapseEdges, error);
-    if (IsCloseEnough(indices, target)) return indices;
+    if (IsCloseEnough(indices, target)) return {std::move(indices), keptSeams};
 
     double clusteredError = error;
     Indices clustered = Simplify(surface, indices, target, Method::ClusterVertices, clusteredError);
     const bool isCloser = TriangleCount(clustered) + TriangleCount(indices) > 2 * target;
-    if (!isCloser) return indices;
+    if (!isCloser) return {std::move(indices), keptSeams};
     error = clusteredError;
-    return clustered;
+    return {std::move(clustered), keptSeams};
 }
 
-/// The area of the triangles whose corners come from faces of more than one material, each of which takes one of them.
-double MixedArea(const Surface& surface, const Indices& indices) {
-    const C3DGeomObject& object = surface.GetObject();
+/// Of the triangles that `counts`, given each one's three indices.
+template <typename Counts>
+double AreaOf(const Surface& surface, const Indices& indices, Counts counts) {
     double area = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const Corners corners = surface.NearestCorners(std::span(indices).subspan(i).first<3>());
-        const uint32_t material = MaterialOf(object, corners[0]);
-        if (MaterialOf(object, corners[1]) == material && MaterialOf(object, corners[2]) == material) continue;
-        const auto at = [&](size_t k) { return math::double3::From(surface.PositionOf(indices[i + k])); };
+        const std::span<const uint32_t, 3> triangle(indices.data() + i, 3);
+        if (!counts(triangle)) continue;
+        const auto at = [&](size_t k) { return math::double3::From(surface.PositionOf(triangle[k])); };
         area += Shape{at(0), at(1), at(2)}.Area();
     }
     return std::isfinite(area) ? area : std::numeric_limits<double>::max();
 }
 
 double AreaOf(const Surface& surface, const Indices& indices) {
-    double area = 0;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const auto at = [&](size_t k) { return math::double3::From(surface.PositionOf(indices[i + k])); };
-        area += Shape{at(0), at(1), at(2)}.Area();
-    }
-    return std::isfinite(area) ? area : std::numeric_limits<double>::max();
+    return AreaOf(surface, indices, [](std::span<const uint32_t, 3>) { return true; });
+}
+
+/// Of the triangles whose corners come from faces of more than one material, each of which takes one of them.
+double MixedArea(const Surface& surface, const Indices& indices) {
+    return AreaOf(surface, indices, [&](std::span<const uint32_t, 3> triangle) {
+        const Corners corners = surface.NearestCorners(triangle);
+        const uint32_t material = MaterialOf(surface.GetObject(), corners[0]);
+        return MaterialOf(surface.GetObject(), corners[1]) != material ||
+               MaterialOf(surface.GetObject(), corners[2]) != material;
+    });
 }
 
 }  // namespace
@@ -196,7 +206,8 @@ void Ladder::Extend(std::stop_token stop) {
             Rung held = Made(target, {.border = true});
             if (held.cost <= rung.cost) rung = std::move(held);
         }
-        if (triesSeamless) {
+        // Where the material borders gave way anyway, the same would come again without them.
+        if (triesSeamless && rung.keptSeams) {
             Rung seamless = Made(target, {.border = rung.held.border, .seams = false});
             if (seamless.cost < rung.cost) rung = std::move(seamless);
         }
@@ -219,7 +230,9 @@ void Ladder::Extend(std::stop_token stop) {
 Ladder::Rung Ladder::Made(size_t target, Holds holds) const {
     const Rung& from = SourceFor(rungs.size() - 1);
     Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .held = holds};
-    rung.indices = StepDown(surface, from.indices, target, holds, rung.collapseError);
+    SteppedDown stepped = StepDown(surface, from.indices, target, holds, rung.collapseError);
+    rung.indices = std::move(stepped.indices);
+    rung.keptSeams = stepped.keptSeams;
     const std::optional<Deviation::Measure> measure = Measured(rung.indices);
     rung.error = std::max({rungs.back().error, rung.collapseError, measure ? measure->largest : 0});
     const double shown = std::min(rung.collapseError, visible);
@@ -245,7 +258,7 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
         double error = source.collapseError;
         return StepDown(surface, source.indices, target, with, error);
     };
-    if (!deviation) return reduced(rung, holds);
+    if (!deviation) return reduced(rung, holds).indices;
 
     // Starting where the next rung did may remember more of what goes, or less of what the rung kept, and material
     // borders may give way: the measure decides. Few objects of a scene stop between rungs, so measuring at each
@@ -262,7 +275,7 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
     if (&rung != &source) starts.push_back(&rung);
     for (const Rung* start : starts) {
         for (const Holds with : ways) {
-            Indices indices = reduced(*start, with);
+            auto [indices, keptSeams] = reduced(*start, with);
             const std::optional<Deviation::Measure> measure = Measured(indices);
             const double cost = measure ? Priced(*measure, indices, with) : 0, lost = measure ? measure->lost : 0,
                          added = measure ? measure->total - measure->lost : 0;
@@ -272,6 +285,7 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
             if (best.empty() || isBetter) {
                 std::tie(best, bestCost, bestLost, bestAdded) = std::tuple(std::move(indices), cost, lost, added);
             }
+            if (!keptSeams) break;  // Without the material borders, the same would come again.
         }
     }
     return best;

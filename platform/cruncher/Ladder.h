@@ -31,6 +31,8 @@ public:
         /// units to the fourth power.
         double cost = 0;
         Holds held;
+        /// Whether the material borders are all still there, which they may not be even where `held` asked.
+        bool keptSeams = true;
     };
 
     /// `surface` must outlive the ladder. The first rung is the full surface.
