@@ -364,13 +364,11 @@ TEST(Simplification, FirstSimplifierOpensTheSdkAndLastClosesIt) {
 }
 
 TEST(Simplification, HandlesAssimpsTestModels) {
-    const std::set<std::string> extensions{".3ds", ".dae", ".fbx", ".obj", ".stl"};
     size_t count = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(assimpModels)) {
-        if (!extensions.contains(BrennickUtil::ToLowerCase(entry.path().extension().string()))) continue;
-        SCOPED_TRACE(entry.path());
+    for (const fs::path& file : AssimpTestModels()) {
+        SCOPED_TRACE(file);
         Conversion conversion;
-        if (!conversion.Load(conversion.CopyIn(entry.path())) || conversion.GetModel().GetMeshCount() == 0) continue;
+        if (!conversion.Load(conversion.CopyIn(file)) || conversion.GetModel().GetMeshCount() == 0) continue;
         for (const bool preserve : {false, true}) ExpectMeshesPairUp(conversion, preserve);
         ++count;
     }
