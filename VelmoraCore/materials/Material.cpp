@@ -16,8 +16,8 @@ namespace Velmora {
 namespace {
 
 void CopyMap(const fs::path& map, const fs::path& target) {
-    if (fs::exists(target) && fs::equivalent(map, target)) return;
-    // The plan gives out a taken name only where the file holds the same bytes, and that file stays as it is.
+    // The plan gives out a taken name only where the file holds the same bytes, the map itself among them, and that
+    // file stays as it is.
     if (boost::system::error_code ignored; fs::exists(fs::symlink_status(target, ignored))) return;
     Logger::Get()->info("Copying map {0} to {1}", map, target);
     BrennickUtil::WriteFileAtomically(target, BrennickUtil::ReadFile(map));
