@@ -1,5 +1,6 @@
-// Damaged images of the formats that the decoder program reads. Whatever its readers make of them, the host sees
-// nothing but a PNG file or a failure.
+// Damaged images of the formats that the decoder program reads, through the reader that its copies run, here in the
+// fuzzer's own process so that the sanitizers see the readers at work. A reader may refuse a file, but must say why;
+// what it accepts must be an image that the PNG encoder takes.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BrennickUtil::WriteFileAtomically(path, bytes);
 
     std::string png;
-    if (BrennickUtil::ConvertImageToPng(path, png).success && !png.starts_with("\x89PNG")) __builtin_trap();
+    const auto result = BrennickUtil::ConvertImageToPngInProcess(path, png);
+    if (result.success != result.message.empty()) __builtin_trap();
+    if (result.success && !png.starts_with("\x89PNG")) __builtin_trap();
     return 0;
 }
