@@ -39,12 +39,6 @@ ConvertImageResult Unexpected(const std::string& why) {
     return Failure("An unexpected error occurred, last error: " + why);
 }
 
-/// The first image of a file, at 8 bits a channel.
-struct Image {
-    OIIO::ImageSpec spec;
-    std::vector<uint8_t> pixels;
-};
-
 /// Writers that put nothing in the file: one writes nowhere, the other to the terminal.
 constexpr std::string_view filelessFormats[] = {"null", "term"};
 
@@ -117,63 +111,44 @@ std::optional<std::string> Unreadable(const fs::path& path, const OIIO::ImageSpe
     return {};
 }
 
-/// Makes `image` one that the writer of `format` takes without harm, keeping what the format can keep. Gives why it
+/// The library's description of `pixels`. Their colours are not multiplied by alpha.
+OIIO::ImageSpec SpecOf(const Pixels& pixels) {
+    OIIO::ImageSpec spec(pixels.width, pixels.height, pixels.channels, OIIO::TypeDesc::UINT8);
+    if (static_cast<int>(pixels.names.size()) == pixels.channels) spec.channelnames = pixels.names;
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    return spec;
+}
+
+/// Makes `pixels` ones that the writer of `format` takes without harm, keeping what the format can keep. Gives why it
 /// cannot.
-std::optional<std::string> FitToWriter(Image& image, const std::string& format) {
+std::optional<std::string> FitToWriter(Pixels& pixels, const std::string& format) {
     if (std::ranges::count(filelessFormats, format) > 0) return format + " writes no file";
-    const int from = image.spec.nchannels;
+    const int from = pixels.channels;
     const std::optional<int> to = WritableChannels(format, from);
     if (!to) return format + " cannot take an image of " + std::to_string(from) + " channels";
 
     if (*to != from) {
-        image.pixels = Relayout(image.pixels, image.spec.image_pixels(), from, *to);
-        image.spec.nchannels = *to;
-        image.spec.default_channel_names();
+        pixels.data = Relayout(pixels.data, pixels.Count(), from, *to);
+        pixels.channels = *to;
+        pixels.names = OIIO::ImageSpec(1, 1, *to).channelnames;
     }
-    if (format == "webp" && *to == 4) AssociateAsWebpExpects(image.pixels, image.spec.image_pixels());
+    if (format == "webp" && *to == 4) AssociateAsWebpExpects(pixels.data, pixels.Count());
+    pixels.data.resize(pixels.data.size() + overreadPixels * pixels.channels);
     return {};
 }
 
-ConvertImageResult WriteImage(const fs::path& output, Image image) {
-    // Some of the library's writers overlook a failed write, so those that can encode in memory do. That memory must
-    // outlive the writer, which may still flush as it goes.
-    std::vector<unsigned char> encoded;
-    OIIO::Filesystem::IOVecOutput memory(encoded);
-    const auto writer = OIIO::ImageOutput::create(output.string());
-    if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
-    if (const auto why = FitToWriter(image, writer->format_name())) return Failure("Cannot open output image: " + *why);
-    const auto& [spec, pixels] = image;
+/// Reads the first image, at 8 bits and at most four channels.
+ConvertImageResult Read(OIIO::ImageInput& reader, Pixels& pixels) {
+    // A volume has more pixels than its width and height tell.
+    const OIIO::ImageSpec& source = reader.spec();
+    const OIIO::ImageSpec spec(source.width, source.height, std::min(source.nchannels, 4), OIIO::TypeDesc::UINT8);
+    const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
+    if (size > maxImageBytes) return Unexpected("the image is too large");
 
-    std::string step = "Cannot open output image: ";
-    try {
-        AtomicFile file(output);
-        if (writer->supports("ioproxy")) writer->set_ioproxy(&memory);
-        if (!writer->open(file.TemporaryPath().string(), spec)) return Failure(step + writer->geterror());
-
-        step = "Cannot write output image: ";
-        const bool written = writer->write_image(OIIO::TypeDesc::UINT8, pixels.data());
-        if (!writer->close() || !written) return Failure(step + writer->geterror());
-        file.Write({reinterpret_cast<const char*>(encoded.data()), encoded.size()});
-        if (const auto why = Unreadable(file.TemporaryPath(), spec))
-            return Failure(step + "what was written does not read back: " + *why);
-        file.Commit();
-        return {true, {}};
-    } catch (const fs::filesystem_error& error) {
-        return Failure(step + error.what());
-    }
-}
-
-ConvertImageResult EncodePng(std::string& png, const Image& image) {
-    const auto& [spec, pixels] = image;
-    std::vector<unsigned char> encoded;
-    OIIO::Filesystem::IOVecOutput memory(encoded);
-    const auto writer = OIIO::ImageOutput::create("png", &memory);
-    if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
-    if (!writer->open("image.png", spec) || !writer->write_image(OIIO::TypeDesc::UINT8, pixels.data()) ||
-        !writer->close()) {
-        return Failure("Cannot write output image: " + writer->geterror());
-    }
-    png.assign(encoded.begin(), encoded.end());
+    std::vector<uint8_t> data(size);
+    if (size == 0 || !reader.read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, data.data()))
+        return Failure("Cannot read input image: " + reader.geterror());
+    pixels = {spec.width, spec.height, spec.nchannels, spec.channelnames, std::move(data)};
     return {true, {}};
 }
 
@@ -185,40 +160,21 @@ OIIO::ImageSpec Unassociated() {
     return config;
 }
 
-/// Reads the first image, at 8 bits and at most four channels, and hands it on.
-template <typename Write>
-ConvertImageResult Read(OIIO::ImageInput& reader, Write write) {
-    // A volume has more pixels than its width and height tell.
-    const OIIO::ImageSpec& source = reader.spec();
-    OIIO::ImageSpec spec(source.width, source.height, std::min(source.nchannels, 4), OIIO::TypeDesc::UINT8);
-    spec.attribute("oiio:UnassociatedAlpha", 1);
-    const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
-    if (size > maxImageBytes) return Unexpected("the image is too large");
-
-    std::vector<uint8_t> pixels(size + overreadPixels * spec.pixel_bytes());
-    if (size == 0 || !reader.read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data()))
-        return Failure("Cannot read input image: " + reader.geterror());
-    return write(Image{std::move(spec), std::move(pixels)});
-}
-
-/// Reads `path` with the reader of `format` (through `proxy` when there is one), or, without a format, with whichever
-/// of the library's readers takes the file.
-template <typename Write>
-ConvertImageResult OpenAndRead(const std::string& path, const char* format, OIIO::Filesystem::IOProxy* proxy,
-                               Write write) {
+/// Reads `path` with the reader of `format`, or, without a format, with whichever of the library's readers takes the
+/// file.
+ConvertImageResult OpenAndRead(const std::string& path, const char* format, Pixels& pixels) {
     try {
         const OIIO::ImageSpec config = Unassociated();
         if (!format) {
             const auto reader = OIIO::ImageInput::open(path, &config);
             if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
-            return Read(*reader, write);
+            return Read(*reader, pixels);
         }
         const auto reader = OIIO::ImageInput::create(format);
         if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
         OIIO::ImageSpec spec;
-        if ((proxy && !reader->set_ioproxy(proxy)) || !reader->open(path, spec, config))
-            return Failure("Cannot open input image: " + reader->geterror());
-        return Read(*reader, write);
+        if (!reader->open(path, spec, config)) return Failure("Cannot open input image: " + reader->geterror());
+        return Read(*reader, pixels);
     } catch (...) {
         return Unexpected(OIIO::geterror());
     }
@@ -236,31 +192,79 @@ const char* TrustedFormatOf(const fs::path& input) {
     return nullptr;
 }
 
-template <typename Write>
-ConvertImageResult Convert(const fs::path& input, Write write) {
-    if (const char* format = TrustedFormatOf(input)) return OpenAndRead(input.string(), format, nullptr, write);
-
-    std::string png;
-    if (auto decoded = ImageDecoder::Decode(input, png); !decoded.success) return decoded;
-    OIIO::Filesystem::IOMemReader memory(png.data(), png.size());
-    return OpenAndRead("image.png", "png", &memory, write);
-}
-
 }  // namespace
 
+ConvertImageResult ReadImage(const fs::path& input, Pixels& pixels) {
+    if (const char* format = TrustedFormatOf(input)) return OpenAndRead(input.string(), format, pixels);
+    return ImageDecoder::Decode(input, pixels);
+}
+
+ConvertImageResult ReadImageInProcess(const fs::path& input, Pixels& pixels) {
+    return OpenAndRead(input.string(), nullptr, pixels);
+}
+
+ConvertImageResult EncodePng(const Pixels& pixels, std::string& png) {
+    try {
+        std::vector<unsigned char> encoded;
+        OIIO::Filesystem::IOVecOutput memory(encoded);
+        const auto writer = OIIO::ImageOutput::create("png", &memory);
+        if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
+        if (!writer->open("image.png", SpecOf(pixels)) ||
+            !writer->write_image(OIIO::TypeDesc::UINT8, pixels.data.data()) || !writer->close()) {
+            return Failure("Cannot write output image: " + writer->geterror());
+        }
+        png.assign(encoded.begin(), encoded.end());
+        return {true, {}};
+    } catch (...) {
+        return Unexpected(OIIO::geterror());
+    }
+}
+
+ConvertImageResult WriteImage(const Pixels& source, const fs::path& output) {
+    try {
+        // Some of the library's writers overlook a failed write, so those that can encode in memory do. That memory
+        // must outlive the writer, which may still flush as it goes.
+        std::vector<unsigned char> encoded;
+        OIIO::Filesystem::IOVecOutput memory(encoded);
+        const auto writer = OIIO::ImageOutput::create(output.string());
+        if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
+        Pixels pixels = source;
+        if (const auto why = FitToWriter(pixels, writer->format_name()))
+            return Failure("Cannot open output image: " + *why);
+        const OIIO::ImageSpec spec = SpecOf(pixels);
+
+        std::string step = "Cannot open output image: ";
+        try {
+            AtomicFile file(output);
+            if (writer->supports("ioproxy")) writer->set_ioproxy(&memory);
+            if (!writer->open(file.TemporaryPath().string(), spec)) return Failure(step + writer->geterror());
+
+            step = "Cannot write output image: ";
+            const bool written = writer->write_image(OIIO::TypeDesc::UINT8, pixels.data.data());
+            if (!writer->close() || !written) return Failure(step + writer->geterror());
+            file.Write({reinterpret_cast<const char*>(encoded.data()), encoded.size()});
+            if (const auto why = Unreadable(file.TemporaryPath(), spec))
+                return Failure(step + "what was written does not read back: " + *why);
+            file.Commit();
+            return {true, {}};
+        } catch (const fs::filesystem_error& error) {
+            return Failure(step + error.what());
+        }
+    } catch (...) {
+        return Unexpected(OIIO::geterror());
+    }
+}
+
 ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
-    return Convert(input, std::bind_front(WriteImage, std::cref(output)));
+    Pixels pixels;
+    if (auto read = ReadImage(input, pixels); !read.success) return read;
+    return WriteImage(pixels, output);
 }
 
 ConvertImageResult ConvertImageToPng(const fs::path& input, std::string& png) {
-    // The decoder's answer is a PNG file already.
-    const char* format = TrustedFormatOf(input);
-    if (!format) return ImageDecoder::Decode(input, png);
-    return OpenAndRead(input.string(), format, nullptr, std::bind_front(EncodePng, std::ref(png)));
-}
-
-ConvertImageResult ConvertImageToPngInProcess(const fs::path& input, std::string& png) {
-    return OpenAndRead(input.string(), nullptr, nullptr, std::bind_front(EncodePng, std::ref(png)));
+    Pixels pixels;
+    if (auto read = ReadImage(input, pixels); !read.success) return read;
+    return EncodePng(pixels, png);
 }
 
 }  // namespace BrennickUtil

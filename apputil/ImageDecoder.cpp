@@ -1,5 +1,7 @@
 #include "apputil/ImageDecoder.h"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -24,8 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// A PNG file a little larger than the largest image that a conversion takes.
-constexpr size_t mostOutput = size_t{5} << 30;
+/// The largest image that a conversion takes, with the shape ahead of it.
+constexpr size_t mostOutput = (size_t{1} << 31) + 4096;
 constexpr size_t mostMessage = 4096;
 constexpr size_t longestPath = 65536;
 /// The exit status of the copy that could not decode its image; its output is then why.
@@ -44,6 +46,14 @@ struct Answer {
     int32_t status = 0;  ///< As `waitpid` gives it; -1 when no copy could be made.
     uint32_t killed = 0;
     uint64_t size = 0;
+};
+
+/// What the program's answer holds ahead of the texels.
+struct Shape {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t channels = 0;
+    std::array<std::array<char, 16>, 4> names{};
 };
 
 /// Sends without the signal that would end the host when the program is gone.
@@ -79,9 +89,10 @@ bool ReceiveAll(int channel, void* data, size_t size, std::optional<Clock::time_
     return true;
 }
 
-bool WriteAll(int channel, const std::string& bytes) {
-    for (size_t written = 0; written < bytes.size();) {
-        const ssize_t count = write(channel, bytes.data() + written, bytes.size() - written);
+bool WriteAll(int channel, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    for (size_t written = 0; written < size;) {
+        const ssize_t count = write(channel, bytes + written, size - written);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return false;
         written += static_cast<size_t>(count);
@@ -98,10 +109,16 @@ bool Limit(int resource, rlim_t value) {
 int DecodeOne(const Request& request, const std::string& path) {
     const rlim_t memory = rlim_t{request.memoryMiB} << 20, seconds = (request.milliseconds + 999) / 1000;
     if ((limitsMemory && !Limit(RLIMIT_DATA, memory)) || !Limit(RLIMIT_CPU, std::max<rlim_t>(seconds, 1))) return 3;
-    std::string png;
-    const auto result = ConvertImageToPngInProcess(path, png);
-    if (!WriteAll(STDOUT_FILENO, result.success ? png : result.message)) return 4;
-    return result.success ? 0 : refused;
+    Pixels pixels;
+    const auto result = ReadImageInProcess(path, pixels);
+    if (!result.success) return WriteAll(STDOUT_FILENO, result.message.data(), result.message.size()) ? refused : 4;
+    Shape shape{pixels.width, pixels.height, pixels.channels};
+    for (size_t c = 0; c < std::min(pixels.names.size(), shape.names.size()); ++c)
+        pixels.names[c].copy(shape.names[c].data(), shape.names[c].size() - 1);
+    return WriteAll(STDOUT_FILENO, &shape, sizeof shape) &&
+                   WriteAll(STDOUT_FILENO, pixels.data.data(), pixels.data.size())
+               ? 0
+               : 4;
 }
 
 /// The program, started once and asked for one image at a time. It copies itself for each image, so that the
@@ -170,21 +187,37 @@ std::string Stopped(int status, bool killed, const Limits& limits) {
     return fmt::format("its reader failed (exit status {})", WEXITSTATUS(status));
 }
 
+/// The texels of a copy's answer, which must be all that its shape says and no more.
+ConvertImageResult Unpack(const std::string& answer, Pixels& pixels) {
+    Shape shape;
+    if (answer.size() < sizeof shape) return {false, "Cannot read input image: its reader gave no image"};
+    std::memcpy(&shape, answer.data(), sizeof shape);
+    const uint64_t bytes = uint64_t(std::max(shape.width, 0)) * uint64_t(std::max(shape.height, 0)) *
+                           uint64_t(std::clamp(shape.channels, 0, 4));
+    if (bytes == 0 || answer.size() - sizeof shape != bytes)
+        return {false, "Cannot read input image: its reader gave an image of another size than it said"};
+    pixels.width = shape.width;
+    pixels.height = shape.height;
+    pixels.channels = shape.channels;
+    pixels.names.clear();
+    for (int c = 0; c < shape.channels; ++c)
+        pixels.names.emplace_back(shape.names[c].data(), strnlen(shape.names[c].data(), shape.names[c].size()));
+    pixels.data.assign(answer.begin() + sizeof shape, answer.end());
+    return {true, {}};
+}
+
 }  // namespace
 
-ConvertImageResult Decode(const fs::path& input, std::string& png, const Limits& limits) {
+ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& limits) {
     try {
         // Never destroyed: the host's end closes with the host, and the program then ends by itself.
         static Program& program = *new Program;
-        const auto result = program.Decode(input, limits);
+        auto result = program.Decode(input, limits);
         if (!result) return {false, "Cannot open input image: cannot run " + program.Path().string()};
 
         const int status = result->status;
         const bool exited = !result->killed && WIFEXITED(status);
-        if (exited && WEXITSTATUS(status) == 0 && result->output.starts_with("\x89PNG")) {
-            png = std::move(result->output);
-            return {true, {}};
-        }
+        if (exited && WEXITSTATUS(status) == 0) return Unpack(result->output, pixels);
         // Said by a process that read a hostile file, so it is kept short and sound.
         if (exited && WEXITSTATUS(status) == refused)
             return {false, ToValidUtf8(result->output.substr(0, mostMessage))};

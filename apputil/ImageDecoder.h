@@ -30,8 +30,8 @@ struct Limits {
     unsigned long memoryMiB = 6144;
 };
 
-/// The image at `input` as the bytes of a PNG file, from the program. Never throws.
-ConvertImageResult Decode(const boost::filesystem::path& input, std::string& png, const Limits& limits = {});
+/// The pixels of the image at `input`, from the program. Never throws.
+ConvertImageResult Decode(const boost::filesystem::path& input, Pixels& pixels, const Limits& limits = {});
 
 /// The program's own loop: reads each image that the host asks for on the standard input in a copy of itself held to
 /// the limits asked for, and answers on the standard output. Ends when the host does.

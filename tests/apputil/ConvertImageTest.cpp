@@ -289,13 +289,13 @@ TEST(ConvertImage, TheDecoderStopsAtItsLimits) {
                 writer->close());
 
     using namespace BrennickUtil::ImageDecoder;
-    std::string png;
-    EXPECT_EQ(Decode(large, png).message, "");
-    EXPECT_THAT(Decode(large, png, {.time = std::chrono::milliseconds(1), .memoryMiB = 6144}).message,
+    BrennickUtil::Pixels pixels;
+    EXPECT_EQ(Decode(large, pixels).message, "");
+    EXPECT_THAT(Decode(large, pixels, {.time = std::chrono::milliseconds(1), .memoryMiB = 6144}).message,
                 testing::StartsWith("Cannot read input image: its reader took longer than"));
     if (!limitsMemory) GTEST_SKIP() << "the sanitizers reserve more memory than any limit allows";
     // The libraries take some 100 MiB before the program starts.
     const Limits tight{.time = std::chrono::seconds(60), .memoryMiB = 256};
-    EXPECT_EQ(Decode(small, png, tight).message, "");
-    EXPECT_FALSE(Decode(large, png, tight).success);
+    EXPECT_EQ(Decode(small, pixels, tight).message, "");
+    EXPECT_FALSE(Decode(large, pixels, tight).success);
 }
