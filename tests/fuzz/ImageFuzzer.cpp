@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = folder / (std::string("image") + extensions[size % std::size(extensions)]);
     BrennickUtil::WriteFileAtomically(path, bytes);
 
-    std::string png;
-    const auto result = BrennickUtil::ConvertImageToPngInProcess(path, png);
+    BrennickUtil::Pixels pixels;
+    const auto result = BrennickUtil::ReadImageInProcess(path, pixels);
     if (result.success != result.message.empty()) __builtin_trap();
-    if (result.success && !png.starts_with("\x89PNG")) __builtin_trap();
+    if (result.success && pixels.data.size() != pixels.Count() * pixels.channels) __builtin_trap();
     return 0;
 }
