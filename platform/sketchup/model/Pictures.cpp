@@ -12,6 +12,7 @@
 #include "apputil/AtomicFile.h"
 #include "apputil/ConvertImage.h"
 #include "apputil/Files.h"
+#include "apputil/Png.h"
 #include "apputil/StringUtil.h"
 #include "platform/sketchup/model/GeometryInput.h"
 
@@ -37,37 +38,67 @@ struct Measurements {
     Color average;
 };
 
-/// Decodes all of the image, a row at a time, which also shows that it is sound.
-Measurements Measure(const Bitmap& bitmap) {
-    OIIO::Filesystem::IOMemReader memory(const_cast<char*>(bitmap.bytes.data()), bitmap.bytes.size());
-    const bool isPng = bitmap.format == Bitmap::Format::Png;
+/// The colours of rows of texels added up.
+struct Sums {
+    std::array<uint64_t, 3> colours{};
+    size_t channels = 0;
 
-    // The decoder would notice too, but it leaks a little when it gives up halfway.
-    if (isPng && bitmap.bytes.rfind("IEND") == std::string::npos) throw ImageError("the image is cut short");
+    void Add(const uint8_t* row, size_t width) {
+        const size_t step = channels < 3 ? 0 : 1;
+        for (size_t at = 0; at < width * channels; at += channels)
+            for (size_t c = 0; c < colours.size(); ++c) colours[c] += row[at + c * step];
+    }
+};
 
-    const auto reader = OIIO::ImageInput::create(isPng ? "png" : "jpeg");
+bool UsableSize(int width, int height) {
+    const OIIO::imagesize_t pixels = OIIO::imagesize_t(width) * OIIO::imagesize_t(height);
+    return width > 0 && height > 0 && pixels <= mostPixels;
+}
+
+// The average is of the texels' own colours: multiplied by alpha, a texture that is opaque only in places would
+// darken, and a clear one would turn black. Both readers give them so.
+
+void SumPng(const std::string& bytes, int& width, int& height, Sums& sums) {
+    bool usable = true;
+    const BrennickUtil::Png::Rows rows{[&](int w, int h, int channels) {
+                                           width = w;
+                                           height = h;
+                                           sums.channels = channels;
+                                           return usable = UsableSize(w, h);
+                                       },
+                                       [&](const uint8_t* row) { sums.Add(row, width); }};
+    const auto why = BrennickUtil::Png::Decode(bytes, rows);
+    if (!usable) throw ImageError("the image has no usable size");
+    if (why) throw ImageError(*why);
+}
+
+void SumJpeg(const std::string& bytes, int& width, int& height, Sums& sums) {
+    OIIO::Filesystem::IOMemReader memory(const_cast<char*>(bytes.data()), bytes.size());
+    const auto reader = OIIO::ImageInput::create("jpeg");
     if (!reader) throw ImageError(OIIO::geterror());
+    OIIO::ImageSpec spec;
+    if (!reader->set_ioproxy(&memory) || !reader->open("image.jpg", spec)) throw ImageError(reader->geterror());
+    if (!UsableSize(spec.width, spec.height)) throw ImageError("the image has no usable size");
 
-    // The average is of the texels' own colours: multiplied by alpha, a texture that is opaque only in places would
-    // darken, and a clear one would turn black.
-    OIIO::ImageSpec spec, unassociated;
-    unassociated.attribute("oiio:UnassociatedAlpha", 1);
-    if (!reader->set_ioproxy(&memory) || !reader->open(isPng ? "image.png" : "image.jpg", spec, unassociated))
-        throw ImageError(reader->geterror());
-    if (spec.image_pixels() == 0 || spec.image_pixels() > mostPixels) throw ImageError("the image has no usable size");
-
-    const size_t channels = spec.nchannels;
-    const size_t step = channels < 3 ? 0 : 1;
-    std::vector<uint8_t> row(spec.width * channels);
-    std::array<uint64_t, 3> sums{};
+    width = spec.width;
+    height = spec.height;
+    sums.channels = spec.nchannels;
+    std::vector<uint8_t> row(spec.width * sums.channels);
     for (int y = 0; y < spec.height; ++y) {
         if (!reader->read_scanline(spec.y + y, 0, OIIO::TypeDesc::UINT8, row.data()))
             throw ImageError(reader->geterror());
-        for (size_t at = 0; at < row.size(); at += channels)
-            for (size_t c = 0; c < sums.size(); ++c) sums[c] += row[at + c * step];
+        sums.Add(row.data(), width);
     }
-    const auto mean = [&](size_t channel) { return static_cast<uint8_t>(sums[channel] / spec.image_pixels()); };
-    return {{static_cast<double>(spec.width), static_cast<double>(spec.height)}, {mean(0), mean(1), mean(2)}};
+}
+
+/// Decodes all of the image, a row at a time, which also shows that it is sound.
+Measurements Measure(const Bitmap& bitmap) {
+    int width = 0, height = 0;
+    Sums sums;
+    (bitmap.format == Bitmap::Format::Png ? SumPng : SumJpeg)(bitmap.bytes, width, height, sums);
+    const size_t count = static_cast<size_t>(width) * height;
+    const auto mean = [&](size_t channel) { return static_cast<uint8_t>(sums.colours[channel] / count); };
+    return {{static_cast<double>(width), static_cast<double>(height)}, {mean(0), mean(1), mean(2)}};
 }
 
 struct Picture {
