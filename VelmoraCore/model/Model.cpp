@@ -1,6 +1,5 @@
 #include "VelmoraCore/model/Model.h"
 
-#include <bit>
 #include <map>
 
 #include "VelmoraCore/model/PolygonCruncherSimplifier.h"
@@ -29,14 +28,15 @@ double LargestStretch(const aiMatrix4x4& m) {
     return std::sqrt(eigenvalue);
 }
 
-/// Calls `visit(meshIndex, world)` for each mesh that the tree places, with the transform that places it.
+/// Calls `visit(meshIndex, world, node)` for each mesh that the tree places, with the transform and the node that
+/// place it.
 template <typename Visit>
 void ForEachPlacement(const TreeNode& root, Visit visit) {
     Traverse(
         root,
         [&](const TreeNode& node, const aiMatrix4x4& parent) {
             const aiMatrix4x4 world = parent * node.transformation;
-            for (const TreeNode::MeshInstance& instance : node.meshes) visit(instance.meshIndex, world);
+            for (const TreeNode::MeshInstance& instance : node.meshes) visit(instance.meshIndex, world, node);
             return world;
         },
         aiMatrix4x4());
@@ -51,21 +51,20 @@ Model::~Model() = default;
 
 std::vector<Model::Placements> Model::MeshPlacements() const {
     std::vector<Placements> placements(GetMeshCount());
-    // By their bits, which order every value, NaN too.
-    using Bits = std::array<uint32_t, 16>;
-    std::vector<std::vector<Bits>> transforms(placements.size());
-    ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world) {
+    // The meshes of one node are one object, split by material. Nodes that stand alike are still things of their own,
+    // as two walls or two tiles are, and a mesh that no node places belongs with no other.
+    std::vector<std::vector<const TreeNode*>> owners(placements.size());
+    ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world, const TreeNode& node) {
         if (meshIndex >= placements.size()) return;
         Placements& placed = placements[meshIndex];
         ++placed.count;
         placed.largestScale = std::max(placed.largestScale, LargestStretch(world));
-        Bits& bits = transforms[meshIndex].emplace_back();
-        std::transform(world[0], world[0] + 16, bits.begin(),
-                       [](float entry) { return std::bit_cast<uint32_t>(entry); });
+        owners[meshIndex].push_back(&node);
     });
-    std::map<std::vector<Bits>, size_t> groups;
-    for (size_t i = 0; i < placements.size(); ++i) {
-        placements[i].group = groups.try_emplace(std::move(transforms[i]), groups.size()).first->second;
+    std::map<std::vector<const TreeNode*>, size_t> groups;
+    for (size_t i = 0, unplaced = 0; i < placements.size(); ++i) {
+        placements[i].group = owners[i].empty() ? placements.size() + unplaced++
+                                                : groups.try_emplace(std::move(owners[i]), groups.size()).first->second;
     }
     return placements;
 }
@@ -80,7 +79,7 @@ double Model::PlacedSize() const {
         }
     }
     math::AABB placed;
-    ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world) {
+    ForEachPlacement(root, [&](size_t meshIndex, const aiMatrix4x4& world, const TreeNode&) {
         if (meshIndex >= boxes.size() || boxes[meshIndex].IsEmpty()) return;
         const auto& [low, high] = boxes[meshIndex];
         for (unsigned corner = 0; corner < 8; ++corner) {

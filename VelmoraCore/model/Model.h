@@ -60,8 +60,8 @@ public:
     struct Placements {
         size_t count = 0;  ///< None for a mesh that the tree does not place.
         double largestScale = 0;
-        /// Alike for meshes that the tree places by the same transforms, in the same order, so that one surface can
-        /// run on from one into the other.
+        /// Alike for meshes that the same nodes place, the parts of one object, so that one surface can run on from
+        /// one into the other.
         size_t group = 0;
     };
 

@@ -102,14 +102,14 @@ bool SkpModel::LoadFile(const fs::path& path) {
 
     const std::vector<Placements> meshPlacements = MeshPlacements();
     for (const int32_t owner : GetAllEntitiesCollectionOwners(model, true)) {
-        // A collection without meshes is a group of its own.
-        Placements collection{.group = meshPlacements.size() + collectionPlacements.size()};
+        // A collection is one object with all its materials, and two are things of their own however alike they
+        // stand: each is a group of its own.
+        Placements collection{.group = collectionPlacements.size()};
         if (const auto meshes = definitionMeshes.find(owner); meshes != definitionMeshes.end()) {
             for (const TreeNode::MeshInstance& instance : meshes->second) {
                 const Placements& placed = meshPlacements.at(instance.meshIndex);
                 collection.count = std::max(collection.count, placed.count);
                 collection.largestScale = std::max(collection.largestScale, placed.largestScale);
-                collection.group = std::min(collection.group, placed.group);
             }
         }
         collectionPlacements.push_back(collection);

@@ -175,12 +175,12 @@ double FarShare(const Triangles& from, const Grid& to) {
     return static_cast<double>(far) / points.size();
 }
 
-}  // namespace
-
-Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt) {
-    Triangles triangles;
-    const auto place = [&](const Velmora::TreeNode& node, const Matrix& parent) {
+/// Calls `place(node, triangles)` for each node, with its meshes' triangles as the tree places them.
+template <typename Place>
+void ForEachPlacedNode(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt, Place place) {
+    const auto visit = [&](const Velmora::TreeNode& node, const Matrix& parent) {
         const Matrix world = parent * static_cast<Matrix>(node.transformation);
+        Triangles triangles;
         for (const auto& instance : node.meshes) {
             const aiMesh& mesh = meshAt(instance.meshIndex);
             for (const uint32_t i : Velmora::Utils::TriangleIndices(mesh)) {
@@ -188,10 +188,29 @@ Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<con
                 triangles.push_back(float3::From(world * aiVector3t<double>(v.x, v.y, v.z)));
             }
         }
+        place(node, std::move(triangles));
         return world;
     };
-    Velmora::Traverse(root, place, Matrix());
-    return triangles;
+    Velmora::Traverse(root, visit, Matrix());
+}
+
+}  // namespace
+
+Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt) {
+    Triangles all;
+    ForEachPlacedNode(root, meshAt, [&](const Velmora::TreeNode&, const Triangles& triangles) {
+        all.insert(all.end(), triangles.begin(), triangles.end());
+    });
+    return all;
+}
+
+std::vector<Triangles> PlacedObjects(const Velmora::TreeNode& root,
+                                     const std::function<const aiMesh&(size_t)>& meshAt) {
+    std::vector<Triangles> objects;
+    ForEachPlacedNode(root, meshAt, [&](const Velmora::TreeNode& node, Triangles triangles) {
+        if (!node.meshes.empty()) objects.push_back(std::move(triangles));
+    });
+    return objects;
 }
 
 Triangles ReferenceSimplification(const Triangles& scene, size_t triangles) {
@@ -222,6 +241,19 @@ Cover MeasureCover(const Triangles& original, const Triangles& simplified) {
     both.Add(box.min), both.Add(box.max);
     const double reach = reachShare * diagonal;
     return {FarShare(original, Grid(simplified, both, reach)), FarShare(simplified, Grid(original, both, reach))};
+}
+
+double ShareOnOthers(const Triangles& moved, const Triangles& own, const Triangles& others, double reach) {
+    Box box = BoundsOf(moved);
+    for (const Triangles* triangles : {&own, &others}) {
+        const Box bounds = BoundsOf(*triangles);
+        if (!triangles->empty()) box.Add(bounds.min), box.Add(bounds.max);
+    }
+    const std::vector<double3> points = SpreadPoints(moved);
+    if (points.empty()) return 0;
+    const Grid ownGrid(own, box, reach), othersGrid(others, box, reach);
+    const auto trespasses = [&](const double3& p) { return !ownGrid.Near(p) && othersGrid.Near(p); };
+    return static_cast<double>(std::ranges::count_if(points, trespasses)) / points.size();
 }
 
 }  // namespace Testing

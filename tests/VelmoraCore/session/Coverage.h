@@ -18,6 +18,10 @@ using Triangles = std::vector<math::float3>;
 /// the mesh for a `MeshInstance::meshIndex`.
 Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt);
 
+/// The triangles of each node that places a mesh, as the tree places them, in the tree's order: the objects of a
+/// model.
+std::vector<Triangles> PlacedObjects(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt);
+
 /// meshoptimizer's simplification of the whole scene at once, its corners welded where they coincide exactly, asked
 /// for `triangles` with no bound on the error.
 Triangles ReferenceSimplification(const Triangles& scene, size_t triangles);
@@ -31,5 +35,9 @@ struct Cover {
 
 /// The same points for the same triangles on every run.
 Cover MeasureCover(const Triangles& original, const Triangles& simplified);
+
+/// Of points spread evenly by area over `moved`, the share that lie farther than `reach` from `own` but within it of
+/// `others`: where an object took the place of another's surface.
+double ShareOnOthers(const Triangles& moved, const Triangles& own, const Triangles& others, double reach);
 
 }  // namespace Testing

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "VelmoraCore/model/PolygonCruncherSimplifier.h"
 #include "VelmoraCore/util/Meshes.h"
 #include "apputil/StringUtil.h"
+#include "platform/math/AABB.h"
 #include "tests/VelmoraCore/session/Conversion.h"
 #include "tests/VelmoraCore/session/Coverage.h"
 #include "tests/support/Torus.h"
@@ -194,6 +196,81 @@ void ExpectMeshesPairUp(Conversion& conversion, bool preserve) {
     }
 }
 
+/// A grid of `columns` by `rows` squares, from `origin` along `u` and `v`, as OBJ faces of vertices that follow the
+/// `vertices` written so far. `isLeftOut(i, j)` makes holes.
+std::string GridObj(
+    size_t& vertices, const math::double3& origin, const math::double3& u, const math::double3& v, int columns,
+    int rows, const std::function<bool(int, int)>& isLeftOut = [](int, int) { return false; }) {
+    std::string text;
+    for (int i = 0; i <= columns; ++i) {
+        for (int j = 0; j <= rows; ++j) {
+            const math::double3 p = origin + u * double(i) + v * double(j);
+            text += fmt::format("v {} {} {}\n", p.x, p.y, p.z);
+        }
+    }
+    const auto index = [&](int i, int j) { return vertices + 1 + size_t(i) * (rows + 1) + j; };
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            if (isLeftOut(i, j)) continue;
+            text += fmt::format("f {} {} {}\nf {} {} {}\n", index(i, j), index(i + 1, j), index(i + 1, j + 1),
+                                index(i, j), index(i + 1, j + 1), index(i, j + 1));
+        }
+    }
+    vertices += size_t(columns + 1) * (rows + 1);
+    return text;
+}
+
+const char* const placesMtl =
+    "newmtl floor\nKd 0.5 0.5 0.5\nnewmtl wall\nKd 0.9 0.9 0.9\n"
+    "newmtl grass\nKd 0 0.8 0\nnewmtl sand\nKd 0.9 0.8 0.4\n";
+
+/// Four walls with windows, each an object of its own, standing on a floor slab whose grid meets their feet.
+std::string WallsOnASlabObj() {
+    std::string obj = "mtllib places.mtl\no slab\nusemtl floor\n";
+    size_t vertices = 0;
+    obj += GridObj(vertices, {}, {0.5, 0, 0}, {0, 0.5, 0}, 40, 22);
+    const struct {
+        const char* name;
+        math::double3 origin, along;
+        int columns;
+    } walls[] = {{"south", {0, 0, 0}, {0.5, 0, 0}, 40},
+                 {"east", {20, 0, 0}, {0, 0.5, 0}, 22},
+                 {"north", {20, 11, 0}, {-0.5, 0, 0}, 40},
+                 {"west", {0, 11, 0}, {0, -0.5, 0}, 22}};
+    for (const auto& [name, origin, along, columns] : walls) {
+        obj += fmt::format("o {}\nusemtl wall\n", name);
+        const auto window = [](int i, int j) { return i % 4 > 0 && i % 4 < 3 && j > 1 && j < 4; };
+        obj += GridObj(vertices, origin, along, {0, 0, 0.5}, columns, 6, window);
+    }
+    return obj;
+}
+
+/// A rolling terrain of 4 by 4 tiles of alternating materials, each an object of its own, sharing the vertices where
+/// they meet.
+std::string TilesObj() {
+    constexpr int tiles = 4, cells = 12, side = tiles * cells;
+    constexpr double step = 10.0 / cells;
+    std::string obj = "mtllib places.mtl\n";
+    for (int i = 0; i <= side; ++i) {
+        for (int j = 0; j <= side; ++j) {
+            const double x = i * step, y = j * step;
+            const double z = 1.5 * std::sin(x * 0.4) * std::cos(y * 0.3) + 0.5 * std::sin(x * 1.3 + y);
+            obj += fmt::format("v {} {} {}\n", x, y, z);
+        }
+    }
+    const auto index = [&](int i, int j) { return 1 + i * (side + 1) + j; };
+    for (int t = 0; t < tiles * tiles; ++t) {
+        obj += fmt::format("o tile{}\nusemtl {}\n", t, (t / tiles + t % tiles) % 2 ? "grass" : "sand");
+        for (int i = t / tiles * cells; i < (t / tiles + 1) * cells; ++i) {
+            for (int j = t % tiles * cells; j < (t % tiles + 1) * cells; ++j) {
+                obj += fmt::format("f {} {} {}\nf {} {} {}\n", index(i, j), index(i + 1, j), index(i + 1, j + 1),
+                                   index(i, j), index(i + 1, j + 1), index(i, j + 1));
+            }
+        }
+    }
+    return obj;
+}
+
 TEST(Simplification, ReachesTheLevelAndKeepsTheArea) {
     const Torus torus(100'000);
     Conversion conversion;
@@ -302,6 +379,54 @@ TEST(Simplification, KeepsAFlatWallBesideADenseMeshWhole) {
             const Measures saved = conversion.ExportAndMeasure();
             EXPECT_NEAR(saved.faces, 20'002 * (1 - level), 0.05 * 20'000 * (1 - level));
             ExpectSameShape(saved, full, 0.01);
+        }
+    }
+}
+
+// Walls on a slab and tiles of a terrain are things that the user placed, each where it stands, though the model
+// places them alike and they meet: no object takes another's place or reaches beyond its own, as .skp groups either.
+TEST(Simplification, KeepsEachObjectInItsOwnPlace) {
+    Conversion conversion;
+    WriteFile(conversion.folder / "places.mtl", placesMtl);
+    for (const auto& [name, obj] : {std::pair("walls.obj", WallsOnASlabObj()), std::pair("tiles.obj", TilesObj())}) {
+        ASSERT_TRUE(conversion.Load(name, obj));
+        conversion.session.modifiers.simplificationLevel = 0.f;
+        conversion.ExportAndMeasure();
+        const fs::path skp = WriteFile(conversion.folder / (name + std::string(".skp")), ReadFile(conversion.output));
+        for (const fs::path& input : {conversion.folder / name, skp}) {
+            ASSERT_TRUE(conversion.Load(input));
+            const Model& model = conversion.GetModel();
+            const std::vector<Triangles> objects =
+                PlacedObjects(model.root, [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); });
+            ASSERT_GE(objects.size(), 5u);
+            Triangles scene;
+            for (const Triangles& object : objects) scene.insert(scene.end(), object.begin(), object.end());
+            const auto boxOf = [](const Triangles& triangles) {
+                math::AABB box;
+                for (const math::float3& corner : triangles) box.Enclose(corner);
+                return box;
+            };
+            const double reach = 0.005 * math::double3::From(boxOf(scene).Size()).Length();
+
+            for (const float level : {0.5f, 0.9f}) {
+                const auto meshes = conversion.GetImport().GetSimplifiedMeshes(level, false, false);
+                ASSERT_TRUE(meshes);
+                const std::vector<Triangles> simplified =
+                    PlacedObjects(model.root, [&](size_t i) -> const aiMesh& { return meshes->at(i); });
+                ASSERT_EQ(simplified.size(), objects.size());
+                for (size_t k = 0; k < objects.size(); ++k) {
+                    SCOPED_TRACE(testing::Message() << input.filename() << " at " << level << ", object " << k);
+                    Triangles others;
+                    for (size_t o = 0; o < objects.size(); ++o) {
+                        if (o != k) others.insert(others.end(), objects[o].begin(), objects[o].end());
+                    }
+                    EXPECT_LE(ShareOnOthers(simplified[k], objects[k], others, reach), 0.005);
+                    const math::AABB before = boxOf(objects[k]), after = boxOf(simplified[k]);
+                    const math::double3 grown = math::double3::From(before.minPoint - after.minPoint)
+                                                    .Max(math::double3::From(after.maxPoint - before.maxPoint));
+                    EXPECT_LE(std::max({grown.x, grown.y, grown.z}), reach);
+                }
+            }
         }
     }
 }
