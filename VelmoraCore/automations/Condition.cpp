@@ -9,12 +9,13 @@
 
 #include "VelmoraCore/automations/Placeholders.h"
 #include "VelmoraCore/automations/Values.h"
+#include "apputil/CaseFolding.h"
 #include "apputil/StringUtil.h"
 
 namespace Velmora {
 namespace {
 
-using BrennickUtil::ToLowerCase;
+using BrennickUtil::FoldCase;
 
 constexpr float numberTolerance = 0.001f;
 constexpr float channelTolerance = 0.01f;
@@ -154,8 +155,9 @@ std::optional<bool> Holds(MatTypeOperator op, MaterialType actual, MaterialType 
     return std::nullopt;
 }
 
+/// Case does not matter in names and paths, in any script.
 std::string Normalized(std::string_view text) {
-    return ToLowerCase(BrennickUtil::TrimWhitespaces(text));
+    return FoldCase(BrennickUtil::TrimWhitespaces(text));
 }
 
 /// A flag takes no value. A missing text is empty and a missing colour black; the other kinds must have one.
@@ -194,7 +196,7 @@ template <typename Kind>
 bool TypedCondition<Kind>::Check(const Material& material, const Import& import) const {
     std::optional<bool> holds;
     if constexpr (std::is_same_v<Value, std::string>) {
-        const std::string expected = ToLowerCase(fillTemplate(Normalized(value), material, import));
+        const std::string expected = FoldCase(fillTemplate(Normalized(value), material, import));
         holds = Holds(op, Normalized(accessor.Get(material)), expected);
     } else {
         holds = Holds(op, accessor.Get(material), value);

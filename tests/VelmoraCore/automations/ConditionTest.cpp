@@ -54,7 +54,7 @@ TEST_F(Conditions, ColoursCompareOnEveryChannel) {
     }
 }
 
-TEST_F(Conditions, NamesCompareWithoutCaseOrOuterSpaceAndWithPlaceholdersFilled) {
+TEST_F(Conditions, NamesCompareWithoutCaseInAnyScriptOrOuterSpaceAndWithPlaceholdersFilled) {
     const Names all = {"equal", "notEqual", "empty", "notEmpty", "contains", "notContains", "startsWith", "endsWith"};
     const std::tuple<const char*, const char*, Names> cases[] = {
         {" OAK\t", "  Oak ", {"equal", "notEmpty", "contains", "startsWith", "endsWith"}},
@@ -62,6 +62,9 @@ TEST_F(Conditions, NamesCompareWithoutCaseOrOuterSpaceAndWithPlaceholdersFilled)
         {"Red oak", "OAK", {"notEqual", "notEmpty", "contains", "endsWith"}},
         {"  ", "oak", {"notEqual", "empty", "notContains"}},
         {"Oak", "", {"notEqual", "notEmpty", "contains", "startsWith", "endsWith"}},
+        {"ÉTAGÈRE Chêne", "étagère", {"notEqual", "notEmpty", "contains", "startsWith"}},
+        {"ÉTAGÈRE Chêne", "CHÊNE", {"notEqual", "notEmpty", "contains", "endsWith"}},
+        {"Straße Σ", "STRASSE σ", {"equal", "notEmpty", "contains", "startsWith", "endsWith"}},
     };
     for (const auto& [name, value, holding] : cases) {
         material.name = name;
@@ -71,14 +74,14 @@ TEST_F(Conditions, NamesCompareWithoutCaseOrOuterSpaceAndWithPlaceholdersFilled)
 
 TEST_F(Conditions, AMissingMapIsAnEmptyRelativePath) {
     const Names all = {"equal", "notEqual", "empty", "notEmpty", "contains", "notContains", "isAbsolute", "isRelative"};
-    material.maps = {{MapType::diffuse, "/Models/chairs/a.png"}, {MapType::bump, "a.png"}};
+    material.maps = {{MapType::diffuse, "/Models/chairs/Á.png"}, {MapType::bump, "á.png"}};
     const std::pair<const char*, Names> cases[] = {
         {"diffuseMapPath", {"equal", "notEmpty", "contains", "isAbsolute"}},
         {"bumpMapPath", {"notEqual", "notEmpty", "notContains", "isRelative"}},
         {"opacityMapPath", {"notEqual", "empty", "notContains", "isRelative"}},
     };
     for (const auto& [attribute, holding] : cases) {
-        EXPECT_EQ(Holding(all, attribute, "{source folder}/A.png"), holding) << attribute;
+        EXPECT_EQ(Holding(all, attribute, "{source folder}/á.png"), holding) << attribute;
     }
 }
 
