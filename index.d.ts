@@ -16,13 +16,20 @@
 
 export type ErrorCode =
   /** Refused, with "[API] invalid arguments", "[API] invalid guid" or "[API] The importer is busy" (a lower-case "the"
-   *  from the calls that edit modifiers and materials) as details. Without details: failed unexpectedly; see the log. */
+   *  from the calls that edit modifiers and materials) as details; or, for a value that cannot be used, with
+   *  "[API] invalid options: ", "[API] invalid modifiers: ", "[API] invalid automations: " or "[API] invalid material
+   *  N: " (N its index) and what is wrong, as in "opacity must be a number from 0 to 1" or "rule 2: action 0: Cannot
+   *  convert "glassy" to enum". A refusal changes nothing. Without details: failed unexpectedly; see the log. */
   | 1
-  /** Loading "options.json": unexpected failure, cannot open, cannot read. */
+  /** Loading "options.json": a value in it that cannot be used (named in details) or an unexpected failure, cannot
+   *  open, cannot read (no JSON object, or a part of the wrong kind, as details say). Nothing of a file that fails is
+   *  taken. */
   | 10 | 11 | 12
   /** Saving "options.json": unexpected failure, cannot open, cannot write. */
   | 20 | 21 | 22
-  /** Loading a preset: unexpected failure, cannot open, cannot read. */
+  /** Loading a preset: a value in it that cannot be used (details name its key, and for automations the rule) or an
+   *  unexpected failure, cannot open, cannot read (no JSON object, or a part of the wrong kind, as details say).
+   *  Nothing of a preset that fails is taken. */
   | 30 | 31 | 32
   /** Saving a preset: unexpected failure, cannot open, cannot write. */
   | 40 | 41 | 42
@@ -95,7 +102,7 @@ export interface BatchResult extends Result {
 /** UTF-8 bytes and how many of them to take: a whole number within the buffer. The text ends at its first NUL. */
 export type PathPair = [buffer: Buffer, length: number];
 
-/** Kept in "options.json" in the application's folder. */
+/** Kept in "options.json" in the application's folder. A number outside what its key takes refuses the call. */
 export interface Options {
   /** Copy the maps beside the output and refer to the copies. Default true. */
   copyMaps: boolean;
@@ -105,13 +112,14 @@ export interface Options {
   relativePathsPrefix: string;
   /** Put the output file's name and "_" before material names. Default true. */
   prefixMaterials: boolean;
-  /** The most that a mesh too fine for SketchUp is enlarged; its group scales it back. Default 100000. */
+  /** The most that a mesh too fine for SketchUp is enlarged; its group scales it back. A whole number from 1 to
+   *  2147483647. Default 100000. */
   maxMeshScaleCorrection: number;
-  /** Multiplies that factor after the limit. Default 1. */
+  /** Multiplies that factor after the limit. Above 0. Default 1. */
   meshScaleCorrectionMultiplier: number;
   /** V-Ray's ply2vrmesh tool, which V-Ray proxies need. Looked for when empty. */
   ply2vrmeshPath: string;
-  /** Only stored for the host. Default 24981. */
+  /** Only stored for the host. A whole number from 1 to 65535. Default 24981. */
   megascansSocketPort: number;
 }
 
@@ -133,14 +141,15 @@ export type ProxyPlaceholder =
   | 'faceskipping' | 'fullgeometry' | 'simplifiedgeometry' | 'skpfile';
 
 /**
- * The settings of a conversion, and the content of a preset file. A value that cannot be read is logged and skipped.
+ * The settings of a conversion, and the content of a preset file. A value of the wrong kind is logged and skipped; a
+ * number outside what its key takes, or automations that cannot be read, refuse the call or fail the preset.
  *
  * The session's modifiers lie over what the file itself gives: an FBX's `scale` (centimetres a unit) and `up`, and a
  * face-skipping count. A load sets them all to their defaults, so the file's values only count once `SetModifiers` has
  * left those keys out. What neither gives has its default in an export.
  */
 export interface Modifiers {
-  /** Default 1. */
+  /** Above 0. Default 1. */
   scale?: number;
   /** The unit of the model's coordinates, and the drawing unit of the output. Default inch. */
   sourceUnit?: Unit;
@@ -158,7 +167,7 @@ export interface Modifiers {
   simplificationPreserveNormals?: boolean;
   /** Soften the edges between coplanar faces. Default true. */
   smoothCoplanar?: boolean;
-  /** Smooth the edges between faces that meet at up to so many degrees; 0, the default, turns it off. */
+  /** Smooth the edges between faces that meet at up to so many degrees, from 0 to 180; 0, the default, turns it off. */
   smoothAngle?: number;
   /** For .skp input, write the edited materials in place of the file's. Default false. */
   overwriteSkpMaterials?: boolean;
@@ -180,7 +189,7 @@ export interface Modifiers {
   proxyVray?: boolean;
   /** Default "faceskipping". */
   proxyPlaceholder?: ProxyPlaceholder;
-  /** How many faces the "faceskipping" placeholder keeps. Default 500. */
+  /** How many faces the "faceskipping" placeholder keeps: a whole number from 1 to 4294967295. Default 500. */
   proxyPlaceholderFaceSkippingCount?: number;
   /** The image of the billboard placeholders. Never answered or saved. */
   proxyPlaceholderBillboardFilePath?: string;
@@ -195,13 +204,15 @@ export interface Modifiers {
 /** How renderers treat the surface. */
 export type MaterialType = 'generic' | 'metal' | 'translucent' | 'emissive';
 
-/** Red, green and blue, from 0 to 1. */
+/** Red, green and blue, each from 0 to 1. Elements after these three are ignored. */
 export type Color = [number, number, number];
 
-/** A map's key is present only when the material has that map. Glossiness, and its maps, do not cross into JavaScript,
- *  so `SetMaterials` resets them. */
+/** A map's key is present only when the material has that map; an empty path is no map. Glossiness, and its maps, do
+ *  not cross into JavaScript, so `SetMaterials` resets them. Numbers are read as JavaScript converts them; one that is
+ *  then outside what its key takes, NaN included, refuses the call, as does an unknown type. */
 export interface Material {
-  /** Identifies the material while its model is loaded. Default a new one. */
+  /** Identifies the material while its model is loaded: 32 hexadecimal digits, hyphens anywhere, not all zero, and no
+   *  other material's. Default a new one. */
   guid: string;
   /** Default "Unnamed material". */
   name: string;
@@ -215,15 +226,15 @@ export interface Material {
   bumpMapPath?: string;
   /** Default mid grey. */
   diffuseColor: Color;
-  /** The texture that SketchUp shows. */
+  /** The texture that SketchUp shows, unless the material is emissive and has an `emissiveColorMapPath`. */
   diffuseMapPath?: string;
   /** The image by which a renderer moves the surface. */
   displacementMapPath?: string;
-  /** The colour of the emitted light. Default white. */
+  /** The colour of the emitted light, which SketchUp shows for an emissive material without a texture. Default white. */
   emissiveColor: Color;
-  /** The image for `emissiveColor`. */
+  /** The image for `emissiveColor`, and the texture that SketchUp shows for an emissive material. */
   emissiveColorMapPath?: string;
-  /** The strength of the emitted light. Default 1. */
+  /** The strength of the emitted light, from 0 to 1e30. Default 1. */
   emissiveIntensity: number;
   /** The image for `emissiveIntensity`. */
   emissiveIntensityMapPath?: string;
@@ -231,15 +242,15 @@ export interface Material {
   opacity: number;
   /** The image for `opacity`. */
   opacityMapPath?: string;
-  /** How much light is mirrored. Default 0. */
+  /** How much light is mirrored, from 0 to 1. Default 0. */
   reflection: number;
   /** The image for `reflection`. */
   reflectionMapPath?: string;
-  /** How much light passes through, as with glass. Default 0. */
+  /** How much light passes through, as with glass, from 0 to 1. Default 0. */
   refraction: number;
   /** The image for `refraction`. */
   refractionMapPath?: string;
-  /** How much light a translucent material scatters through. Default 1. */
+  /** How much light a translucent material scatters through, from 0 to 1. Default 1. */
   translucency: number;
   /** The image for `translucency`. */
   translucencyMapPath?: string;
@@ -249,12 +260,13 @@ export interface Material {
 
 // Automations
 
-/** The material keys that rules read and write as numbers; only rules reach the glossiness. */
+/** The material keys that rules read and write as numbers; only rules reach the glossiness, which takes 0 to 1, or -1
+ *  for none. An action takes what the key takes in `Material`. */
 export type NumberAttribute =
   | 'emissiveIntensity' | 'opacity' | 'reflection' | 'reflectionGlossiness'
   | 'refraction' | 'refractionGlossiness' | 'translucency';
 
-/** The material keys that rules read and write as colours. */
+/** The material keys that rules read and write as colours. An action takes channels from 0 to 1. */
 export type ColorAttribute = 'diffuseColor' | 'emissiveColor';
 
 /** The material keys that rules read and write as paths; only rules reach the glossiness maps. */
@@ -291,7 +303,7 @@ export type Action =
   | { attribute: 'bumpNormal'; value: 'true' | 'false' }
   /** Answered and saved with three decimals. */
   | { attribute: NumberAttribute; value: number }
-  /** A map that the material lacks is added. */
+  /** A map that the material lacks is added; an empty path takes the map away. */
   | { attribute: 'name' | PathAttribute; value: Template }
   /** Answered and saved with two decimals. */
   | { attribute: ColorAttribute; value: Color }
@@ -376,8 +388,8 @@ export function GetOptions(): ResultWith<{ options: Options }>;
  *  file cannot be saved or the path of ply2vrmesh is wrong. */
 export function SetOptions(options: Partial<Options>): Result;
 
-/** Lays a preset over the session's modifiers. A missing file fails without an error. Without a model the preset is
- *  taken, but the call fails. */
+/** Lays a preset over the session's modifiers once the whole of it is read; one that fails changes nothing, and its
+ *  error says why. A missing file fails without an error. Without a model the preset is taken, but the call fails. */
 export function LoadPreset(pathBuffer: Buffer, pathLength: number): ResultWith<{ modifiers: Modifiers }>;
 
 /** Makes `modifiers` the session's, even if they cannot be saved, and saves them as a preset. */
@@ -401,7 +413,8 @@ export function SetMaterials(materials: Partial<Material>[]): Result;
 /** Gives one material the file's values back. */
 export function ResetMaterial(guid: string): ResultWith<{ materials: Material[] }>;
 
-/** Replaces the rules. A malformed one fails the call, and leaves what was read before the fault in force. */
+/** Replaces the rules once all are read. A malformed one refuses the call, naming the rule, and the rules in force stay
+ *  as they were. */
 export function SetMaterialAutomations(rules: Rule[]): Result;
 
 /** An excluded material keeps its edits and is left alone by the automations. */

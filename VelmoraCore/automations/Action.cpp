@@ -4,6 +4,7 @@
 
 #include "VelmoraCore/automations/Placeholders.h"
 #include "VelmoraCore/automations/Values.h"
+#include "VelmoraCore/materials/FieldValues.h"
 
 namespace Velmora {
 
@@ -23,7 +24,11 @@ auto TypedAction<Kind>::Create(const nlohmann::json& json) -> std::unique_ptr<Ty
 
 template <typename Kind>
 auto TypedAction<Kind>::Create(const std::string& attribute, Value value) -> std::unique_ptr<TypedAction> {
-    return std::make_unique<TypedAction>(attribute, AccessorOf<Kind>(attribute, "Action"), std::move(value));
+    const Kind accessor = AccessorOf<Kind>(attribute, "Action");
+    if constexpr (std::is_same_v<Kind, NumberAttribute> || std::is_same_v<Kind, ColorAttribute>) {
+        CheckFieldValue(accessor.field, value);
+    }
+    return std::make_unique<TypedAction>(attribute, accessor, std::move(value));
 }
 
 template <typename Kind>

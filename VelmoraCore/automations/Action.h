@@ -30,7 +30,8 @@ class TypedAction final : public Action {
 public:
     using Value = typename Kind::Value;
 
-    // Both throw `std::out_of_range` for an attribute of another kind.
+    // Both throw `std::out_of_range` for an attribute of another kind, and `InvalidValue` for a number or colour that
+    // the field cannot hold.
     static std::unique_ptr<TypedAction> Create(const nlohmann::json& json);
     static std::unique_ptr<TypedAction> Create(const std::string& attribute, Value value);
 

@@ -51,7 +51,14 @@ std::string PathAttribute::Get(const Material& material) const {
 }
 
 void PathAttribute::Set(Material& material, std::string value) const {
-    (slot ? fetchOrCreateMapPath(material, *slot) : material.vrmatPath) = std::move(value);
+    if (!slot) {
+        material.vrmatPath = std::move(value);
+    } else if (value.empty()) {
+        // An empty path is no map: a renderer would be sent the output's folder as its image.
+        material.maps.erase(*slot);
+    } else {
+        fetchOrCreateMapPath(material, *slot) = std::move(value);
+    }
 }
 
 const Attribute* FindAttribute(std::string_view name) {

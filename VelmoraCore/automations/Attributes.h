@@ -47,7 +47,7 @@ struct PathAttribute {
     /// Empty for a map that the material lacks.
     std::string Get(const Material& material) const;
 
-    /// Gives the material the map, even for an empty path.
+    /// Gives the material the map, or takes it away for an empty path.
     void Set(Material& material, std::string value) const;
 
     std::optional<MapType> slot;  ///< None for the ".vrmat" file.

@@ -4,10 +4,13 @@
 
 #include "VelmoraCore/automations/Rule.h"
 #include "VelmoraCore/automations/Values.h"
+#include "VelmoraCore/settings/ReadError.h"
 
 namespace Velmora {
 
 AutomationSet::AutomationSet() = default;
+AutomationSet::AutomationSet(AutomationSet&&) noexcept = default;
+AutomationSet& AutomationSet::operator=(AutomationSet&&) noexcept = default;
 AutomationSet::~AutomationSet() = default;
 
 Rule& AutomationSet::NewRule() {
@@ -29,8 +32,11 @@ nlohmann::json AutomationSet::ToJson() const {
 }
 
 void AutomationSet::FromJson(const nlohmann::json& value) {
-    rules.clear();
-    for (const auto& element : RequireArray(value, "automations")) NewRule().FromJson(element);
+    std::vector<Rule> read;
+    for (const auto& element : RequireArray(value, "automations")) {
+        ReadAt("rule " + std::to_string(read.size()), [&] { read.emplace_back().FromJson(element); });
+    }
+    rules = std::move(read);
 }
 
 void AutomationSet::FromJson(const std::string& text) {

@@ -16,6 +16,8 @@ struct Material;
 class AutomationSet {
 public:
     AutomationSet();
+    AutomationSet(AutomationSet&&) noexcept;
+    AutomationSet& operator=(AutomationSet&&) noexcept;
     ~AutomationSet();
 
     /// Appends an empty rule. The reference holds until the set next changes.
@@ -28,10 +30,11 @@ public:
 
     nlohmann::json ToJson() const;
 
-    /// Replaces the rules. Malformed input throws, and leaves the set with what was read up to the fault.
+    /// Replaces the rules once all are read. Malformed input throws, a rule's fault as a `ReadError` that says which
+    /// rule, and leaves the set as it was: half a rule set could rewrite materials that the whole would not.
     void FromJson(const nlohmann::json& value);
 
-    /// As above, except that a text which is no JSON leaves the set as it was.
+    /// As above, from a text. One that is no JSON throws the JSON library's parse error.
     void FromJson(const std::string& text);
 
 private:

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "VelmoraCore/automations/Values.h"
+#include "VelmoraCore/settings/ReadError.h"
 
 namespace Velmora {
 
@@ -56,21 +57,22 @@ nlohmann::json Rule::ToJson() const {
 }
 
 void Rule::FromJson(const nlohmann::json& value) {
-    conditions.clear();
-    actions.clear();
     if (!value.is_object()) throw std::runtime_error("rule must be an object");
 
+    std::vector<ConditionGroup> groups;
     if (value.contains("conditions")) {
         for (const auto& element : RequireArray(value["conditions"], "conditions")) {
-            // Half a group would hold for more materials than the whole.
-            ConditionGroup group;
-            group.FromJson(element);
-            conditions.push_back(std::move(group));
+            ReadAt("group " + std::to_string(groups.size()), [&] { groups.emplace_back().FromJson(element); });
         }
     }
+    std::vector<std::shared_ptr<const Action>> read;
     if (value.contains("actions")) {
-        for (const auto& element : RequireArray(value["actions"], "actions")) Append(Action::Create(element));
+        for (const auto& element : RequireArray(value["actions"], "actions")) {
+            ReadAt("action " + std::to_string(read.size()), [&] { read.push_back(Action::Create(element)); });
+        }
     }
+    conditions = std::move(groups);
+    actions = std::move(read);
 }
 
 }  // namespace Velmora

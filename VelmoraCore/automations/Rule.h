@@ -29,7 +29,7 @@ public:
 
     nlohmann::json ToJson() const;
 
-    /// Replaces the groups and actions. Malformed input throws, and leaves the whole groups and the actions before it.
+    /// Replaces the groups and actions once all are read. Malformed input throws, and leaves the rule as it was.
     void FromJson(const nlohmann::json& value);
 
 private:

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "VelmoraCore/session/Session.h"
+#include "VelmoraCore/settings/ReadError.h"
 #include "apputil/AtomicFile.h"
 #include "apputil/Logger.h"
 
@@ -43,6 +44,15 @@ bool Fail(ErrorQueue& errors, ErrorCode code, std::string_view text, std::string
     return false;
 }
 
+constexpr std::string_view cannotRead = "Cannot read data: {}";
+
+/// The error says what went wrong, down to the key or rule of the file.
+bool FailWithReason(ErrorQueue& errors, ErrorCode code, std::string_view text, const std::string& reason) {
+    errors.PushError({code, reason});
+    Logger::Get()->error(fmt::runtime(text), reason);
+    return false;
+}
+
 template <typename Settings>
 bool Load(Settings& settings, const fs::path& path, const Reports& reports, ErrorQueue& errors) try {
     if (!fs::exists(path)) {
@@ -55,13 +65,19 @@ bool Load(Settings& settings, const fs::path& path, const Reports& reports, Erro
 
     nlohmann::json json;
     file >> json;
+    if (!json.is_object()) return FailWithReason(errors, reports.badData, cannotRead, "the file holds no JSON object");
+    // Reads the whole file before it takes any of it.
     settings.FromJson(json);
     Logger::Get()->info(reports.success);
     return true;
 } catch (const nlohmann::json::exception& exception) {
-    return Fail(errors, reports.badData, "Cannot read data: {}", exception.what());
+    return FailWithReason(errors, reports.badData, cannotRead, exception.what());
+} catch (const ReadError& fault) {
+    // A part of the wrong JSON kind cannot be read; a value that was read but cannot be used is the other failure.
+    return fault.malformed ? FailWithReason(errors, reports.badData, cannotRead, fault.what())
+                           : FailWithReason(errors, reports.unexpected, reports.unexpectedText, fault.what());
 } catch (const std::exception& exception) {
-    return Fail(errors, reports.unexpected, reports.unexpectedText, exception.what());
+    return FailWithReason(errors, reports.unexpected, reports.unexpectedText, exception.what());
 }
 
 template <typename Settings>

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "VelmoraCore/settings/Enums.h"
+#include "VelmoraCore/settings/Ranges.h"
 #include "apputil/Logger.h"
 
 // How one field of a settings record crosses JSON. A field that cannot is logged and costs none of the others.
@@ -57,11 +58,15 @@ void Decode(const json& value, std::optional<T>& field) {
     field = std::move(decoded);
 }
 
-/// A member that is missing or cannot be read leaves the field as it was.
+/// A member that is missing or cannot be read leaves the field as it was. A number that the field's range does not
+/// hold throws `InvalidValue`, since it could be read but not used.
 template <typename T>
-void Read(const json& object, const char* key, T& field) {
+void Read(const json& object, const char* key, T& field, const Range* range = nullptr) {
     const auto member = object.find(key);
     if (member == object.end()) return;
+    if (range && (member->is_number() || member->is_boolean())) {
+        range->Check(key, member->is_boolean() ? member->get<bool>() : member->get<double>());
+    }
     try {
         Decode(*member, field);
     } catch (const std::exception&) {

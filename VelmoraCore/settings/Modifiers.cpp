@@ -1,9 +1,11 @@
 #include "VelmoraCore/settings/Modifiers.h"
 
+#include <limits>
 #include <ostream>
 
 #include "VelmoraCore/automations/AutomationSet.h"
 #include "VelmoraCore/settings/JsonFields.h"
+#include "VelmoraCore/settings/ReadError.h"
 
 namespace Velmora {
 namespace {
@@ -11,23 +13,31 @@ namespace {
 using nlohmann::json;
 using Automations = std::shared_ptr<AutomationSet>;
 
-/// In the order of reading, which decides what is taken before bad automations throw.
+constexpr Range scaleRange{
+    .lowest = 0, .highest = std::numeric_limits<float>::max(), .takes = "a number above 0", .lowestIncluded = false};
+constexpr Range angleRange{.lowest = 0, .highest = 180, .takes = "a number from 0 to 180"};
+constexpr Range faceCountRange{.lowest = 1,
+                               .highest = std::numeric_limits<uint32_t>::max(),
+                               .takes = "a whole number from 1 to 4294967295",
+                               .whole = true};
+
+/// In the order of reading. Numbers come with the range that they must lie in.
 void ForEachField(auto&& visit) {
-    visit("scale", &Modifiers::scale);
+    visit("scale", &Modifiers::scale, &scaleRange);
     visit("sourceUnit", &Modifiers::sourceUnit);
     visit("destinationUnit", &Modifiers::destinationUnit);
     visit("origin", &Modifiers::origin);
     visit("up", &Modifiers::up);
-    visit("simplificationLevel", &Modifiers::simplificationLevel);
+    visit("simplificationLevel", &Modifiers::simplificationLevel, &shareRange);
     visit("simplificationPreserveUvs", &Modifiers::simplificationPreserveUvs);
     visit("simplificationPreserveNormals", &Modifiers::simplificationPreserveNormals);
     visit("smoothCoplanar", &Modifiers::smoothCoplanar);
-    visit("smoothAngle", &Modifiers::smoothAngle);
+    visit("smoothAngle", &Modifiers::smoothAngle, &angleRange);
     visit("proxyEnscape", &Modifiers::proxyEnscape);
     visit("proxyThea", &Modifiers::proxyThea);
     visit("proxyVray", &Modifiers::proxyVray);
     visit("proxyPlaceholder", &Modifiers::proxyPlaceholder);
-    visit("proxyPlaceholderFaceSkippingCount", &Modifiers::proxyPlaceholderFaceSkippingCount);
+    visit("proxyPlaceholderFaceSkippingCount", &Modifiers::proxyPlaceholderFaceSkippingCount, &faceCountRange);
     visit("proxyPlaceholderBillboardFilePath", &Modifiers::proxyPlaceholderBillboardFilePath);
     visit("proxyPlaceholderSkpFilePath", &Modifiers::proxyPlaceholderSkpFilePath);
     visit("proxyPlaceholderSkpFileFaceMe", &Modifiers::proxyPlaceholderSkpFileFaceMe);
@@ -39,15 +49,22 @@ void ForEachField(auto&& visit) {
     visit("materialVray", &Modifiers::materialVray);
 }
 
-template <typename T>
-void Read(const json& object, const char* key, std::optional<T>& field) {
-    JsonFields::Read(object, key, field);
-}
+/// What a whole record reads before any of it is taken.
+struct Reading {
+    const json& object;
+    Modifiers fields;
+    std::optional<AutomationSet> rules;  ///< None while the member is missing or null.
 
-void Read(const json& object, const char* key, Automations& automations) {
-    const auto member = object.find(key);
-    if (member != object.end() && !member->is_null()) automations->FromJson(*member);
-}
+    template <typename T>
+    void Read(const char* key, std::optional<T> Modifiers::*field, const Range* range = nullptr) {
+        JsonFields::Read(object, key, fields.*field, range);
+    }
+
+    void Read(const char* key, Automations Modifiers::*) {
+        const auto member = object.find(key);
+        if (member != object.end() && !member->is_null()) ReadAt(key, [&] { rules.emplace().FromJson(*member); });
+    }
+};
 
 template <typename T>
 void Write(json& object, const char* key, const std::optional<T>& field) {
@@ -100,7 +117,7 @@ Modifiers Modifiers::GetDefault() {
 }
 
 void Modifiers::Merge(const Modifiers& other) {
-    ForEachField([&](const char*, auto field) {
+    ForEachField([&](const char*, auto field, auto...) {
         if (other.*field) this->*field = other.*field;
     });
 }
@@ -111,18 +128,22 @@ bool Modifiers::WantsProxy() const {
 
 bool Modifiers::operator==(const Modifiers& other) const {
     bool equal = true;
-    ForEachField([&](const char*, auto field) { equal = equal && Equal(this->*field, other.*field); });
+    ForEachField([&](const char*, auto field, auto...) { equal = equal && Equal(this->*field, other.*field); });
     return equal;
 }
 
 json Modifiers::ToJson() const {
     auto object = json::object();
-    ForEachField([&](const char* key, auto field) { Write(object, key, this->*field); });
+    ForEachField([&](const char* key, auto field, auto...) { Write(object, key, this->*field); });
     return object;
 }
 
 void Modifiers::FromJson(const json& object) {
-    ForEachField([&](const char* key, auto field) { Read(object, key, this->*field); });
+    Reading reading{object, *this, std::nullopt};
+    ForEachField([&](const char* key, auto field, auto... range) { reading.Read(key, field, range...); });
+    // The copy shares the automation set, which is refilled in place for all who share it.
+    *this = reading.fields;
+    if (reading.rules) *automations = std::move(*reading.rules);
 }
 
 std::ostream& operator<<(std::ostream& stream, const Modifiers& m) {

@@ -68,7 +68,8 @@ struct Modifiers {
     nlohmann::json ToJson() const;
 
     /// Takes the members that it can read and logs the others; it never unsets a field. The shared automation set is
-    /// refilled in place, and what that throws leaves here with the members before it taken.
+    /// refilled in place. A number out of its field's range (`InvalidValue`) and automations that cannot be read
+    /// (`ReadError`) throw, and leave the record and its set as they were.
     void FromJson(const nlohmann::json& json);
 };
 

@@ -26,7 +26,8 @@ struct Options {
 
     nlohmann::json ToJson() const;
 
-    /// Takes the members that it can read and logs the others. Never throws for bad content.
+    /// Takes the members that it can read and logs the others. A number out of its field's range throws
+    /// `InvalidValue` and leaves every option as it was.
     void FromJson(const nlohmann::json& json);
 };
 

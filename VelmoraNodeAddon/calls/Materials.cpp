@@ -1,5 +1,7 @@
 #include "VelmoraNodeAddon/converters/Materials.h"
 
+#include <nlohmann/json.hpp>
+
 #include "VelmoraCore/automations/AutomationSet.h"
 #include "VelmoraNodeAddon/ApiResult.h"
 #include "VelmoraNodeAddon/CallFrame.h"
@@ -42,10 +44,15 @@ JsValue ResetMaterial(const Arguments& arguments) {
 
 JsValue SetMaterialAutomations(const Arguments& arguments) {
     RefuseWhileBusy(busyForEdits);
-    const std::string rules = ToJsonText(arguments.Object(0));
+    const nlohmann::json rules = nlohmann::json::parse(ToJsonText(arguments.Object(0)));
     Session& session = IdleSession();
     const Modifiers modifiers = session.GetModifiers();
-    modifiers.automations->FromJson(rules);
+    try {
+        // Read whole or not at all, so a refusal leaves the rules in force as they were.
+        modifiers.automations->FromJson(rules);
+    } catch (const std::exception& fault) {
+        throw Refusal(std::string("[API] invalid automations: ") + fault.what());
+    }
     session.SetModifiers(modifiers);
     return ApiResult::Init(true, session).Get();
 }

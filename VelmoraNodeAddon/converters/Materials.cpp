@@ -1,8 +1,13 @@
 #include "VelmoraNodeAddon/converters/Materials.h"
 
 #include <array>
+#include <limits>
+#include <map>
 #include <variant>
 
+#include "VelmoraCore/materials/FieldValues.h"
+#include "VelmoraCore/settings/Ranges.h"
+#include "VelmoraNodeAddon/Arguments.h"
 #include "apputil/Logger.h"
 
 namespace fs = boost::filesystem;
@@ -54,17 +59,22 @@ JsValue Write(bool flag)               { return NewBoolean(flag); }
 JsValue Write(float number)            { return NewNumber(number); }
 JsValue Write(const aiColor3D& color)  { return NewArray(std::array{color.r, color.g, color.b}, NewNumber); }
 
-void Read(JsValue value, xg::Guid& guid)     { guid = xg::Guid(ToText(value)); }
 void Read(JsValue value, std::string& text)  { text = ToText(value); }
 void Read(JsValue value, fs::path& path)     { path = ToText(value); }
-void Read(JsValue value, MaterialType& type) { type = MaterialTypeFromName(ToText(value)); }
 void Read(JsValue value, bool& flag)         { flag = value->BooleanValue(v8::Isolate::GetCurrent()); }
-void Read(JsValue value, float& number)      { number = ToFloat(value); }
 // clang-format on
 
-void Read(JsValue value, aiColor3D& color) {
-    if (!value->IsObject()) throw std::runtime_error("a color must be an array");
-    for (uint32_t i = 0; i < 3; ++i) color[i] = ToFloat(GetElement(value.As<v8::Object>(), i));
+void Read(JsValue value, xg::Guid& guid) {
+    guid = xg::Guid(ToText(value));
+    if (!guid.isValid()) throw InvalidValue("guid", "a GUID");
+}
+
+void Read(JsValue value, MaterialType& type) {
+    try {
+        type = MaterialTypeFromName(ToText(value));
+    } catch (const std::domain_error&) {
+        throw InvalidValue("type", R"("generic", "metal", "translucent" or "emissive")");
+    }
 }
 
 /// Empty for a map that the material lacks.
@@ -77,8 +87,23 @@ JsValue WriteField(const Material& material, T Material::*field) {
     return Write(material.*field);
 }
 
+/// An empty path is no map.
 void ReadField(JsValue value, Material& material, MapType slot) {
-    Read(value, material.maps[slot]);
+    if (std::string path = ToText(value); !path.empty()) material.maps[slot] = std::move(path);
+}
+
+void ReadField(JsValue value, Material& material, float Material::*field) {
+    material.*field = ToFloat(value);
+    CheckFieldValue(field, material.*field);
+}
+
+void ReadField(JsValue value, Material& material, aiColor3D Material::*field) {
+    // A channel that is missing, or a value that holds none, reads as NaN, which the check refuses.
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    aiColor3D& color = material.*field;
+    for (uint32_t i = 0; i < 3; ++i)
+        color[i] = value->IsObject() ? ToFloat(GetElement(value.As<v8::Object>(), i)) : none;
+    CheckFieldValue(field, color);
 }
 
 template <typename T>
@@ -114,9 +139,20 @@ JsArray MaterialsToJSArray(const std::vector<Material>& materials) {
 std::vector<Material> MaterialsFromJSObjects(JsArray array) {
     Logger::Get()->info("Converting JS objects to materials...");
     std::vector<Material> materials;
+    std::map<xg::Guid, size_t> indices;
     for (uint32_t i = 0, count = array->Length(); i < count; ++i) {
         const Nan::HandleScope scope;
-        materials.push_back(MaterialFromJSObject(Checked(Nan::To<v8::Object>(GetElement(array, i)))));
+        const auto refuse = [&](std::string_view reason) {
+            throw Refusal(fmt::format("[API] invalid material {}: {}", i, reason));
+        };
+        try {
+            materials.push_back(MaterialFromJSObject(Checked(Nan::To<v8::Object>(GetElement(array, i)))));
+        } catch (const InvalidValue& invalid) {
+            refuse(invalid.what());
+        }
+        // Materials are told apart by their GUIDs alone.
+        const auto [first, isNew] = indices.try_emplace(materials.back().guid, i);
+        if (!isNew) refuse(fmt::format("guid must differ from that of material {}", first->second));
     }
     return materials;
 }

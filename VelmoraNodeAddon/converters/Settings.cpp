@@ -2,20 +2,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include "VelmoraCore/settings/Ranges.h"
+#include "VelmoraCore/settings/ReadError.h"
+#include "VelmoraNodeAddon/Arguments.h"
+
 namespace Velmora::Addon {
 namespace {
 
+Refusal Invalid(const std::string& what, const std::exception& reason) {
+    return Refusal("[API] invalid " + what + ": " + reason.what());
+}
+
 template <typename Record>
-Record FromJSObject(JsObject object) {
+Record FromJSObject(JsObject object, const std::string& what) {
     Record record;
-    record.FromJson(nlohmann::json::parse(ToJsonText(object)));
+    const nlohmann::json json = nlohmann::json::parse(ToJsonText(object));
+    try {
+        record.FromJson(json);
+    } catch (const InvalidValue& invalid) {
+        throw Invalid(what, invalid);
+    } catch (const ReadError& error) {
+        throw Invalid(what, error);
+    }
     return record;
 }
 
 }  // namespace
 
 Options OptionsFromJSObject(JsObject object) {
-    return FromJSObject<Options>(object);
+    return FromJSObject<Options>(object, "options");
 }
 
 JsValue OptionsToJSObject(const Options& options) {
@@ -23,7 +38,7 @@ JsValue OptionsToJSObject(const Options& options) {
 }
 
 Modifiers ModifiersFromJSObject(JsObject object) {
-    return FromJSObject<Modifiers>(object);
+    return FromJSObject<Modifiers>(object, "modifiers");
 }
 
 JsValue ModifiersToJSObject(const Modifiers& modifiers) {

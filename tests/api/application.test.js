@@ -26,7 +26,7 @@ test("the host's lines reach the log as they are", () => {
 test('options are replaced as a whole and outlive the session', async () => {
   const defaults = ok(velmora.GetOptions()).options;
   ok(velmora.SetOptions({ copyMaps: false }));
-  ok(velmora.SetOptions({ maxMeshScaleCorrection: 12.9, prefixMaterials: 'unreadable' }));
+  ok(velmora.SetOptions({ maxMeshScaleCorrection: 12, prefixMaterials: 'unreadable' }));
   await load(table);
   assert.deepEqual(ok(velmora.GetOptions()).options, { ...defaults, maxMeshScaleCorrection: 12 });
 

@@ -89,7 +89,7 @@ test('an object that cannot be converted fails its call and changes nothing', ()
 
   const materials = [
     null, revoked.proxy, withGetter({}, 'name', fail), { name: Symbol('s') }, { name: { toString: fail } },
-    { opacity: 1n }, { type: 'wood' }, { diffuseColor: 5 }, { diffuseColor: [0, Symbol('s'), 0] },
+    { opacity: 1n }, { diffuseColor: [0, Symbol('s'), 0] },
   ];
   for (const material of materials) {
     assert.deepEqual(velmora.SetMaterials([{}, material]), unexpected);

@@ -108,16 +108,19 @@ test("materials are read with JavaScript's own conversions, and every key comes 
     bumpMapPath: 'a', diffuseColor: [0.25, 0.5, 1], diffuseMapPath: 'b', displacementMapPath: 'c',
     emissiveColor: [0, 0.125, 0], emissiveColorMapPath: 'd', emissiveIntensity: 2, emissiveIntensityMapPath: 'e',
     opacity: 0.5, opacityMapPath: 'f', reflection: 0.25, reflectionMapPath: 'g', refraction: 0.75,
-    refractionMapPath: 'h', translucency: 0, translucencyMapPath: '', vrmatPath: 'i',
+    refractionMapPath: 'h', translucency: 0, translucencyMapPath: 'j', vrmatPath: 'i',
   };
-  const loose = { name: 5, type: ' METAL ', bumpNormal: 'false', opacity: '0.5', diffuseColor: [1, 0], bumpMapPath: null };
+  const loose = {
+    name: 5, type: ' METAL ', bumpNormal: 'false', opacity: '0.5', diffuseColor: [1, 0, 0, 7], bumpMapPath: null,
+    opacityMapPath: '',
+  };
   ok(velmora.SetMaterials([{ ...full, megascans: true }, loose, {}]));
 
   const [first, second, third] = velmora.GetMaterials().materials;
   assert.deepEqual(Object.entries(first), Object.entries(full));
   assert.notEqual(second.guid, third.guid);
   assert.deepEqual(second,
-    { ...third, guid: second.guid, name: '5', type: 'metal', bumpNormal: true, opacity: 0.5, diffuseColor: [1, 0, NaN] });
+    { ...third, guid: second.guid, name: '5', type: 'metal', bumpNormal: true, opacity: 0.5, diffuseColor: [1, 0, 0] });
 });
 
 test('a failed load leaves no model, and what needs one fails', async () => {

@@ -1,5 +1,6 @@
 #include "VelmoraCore/automations/AutomationSet.h"
 #include "VelmoraCore/automations/Rule.h"
+#include "VelmoraCore/settings/Ranges.h"
 #include "tests/VelmoraCore/automations/Fixture.h"
 
 namespace Velmora {
@@ -79,7 +80,7 @@ TEST_F(AutomationSets, EachAttributeHasAFieldOfItsOwnThatLaterRulesSee) {
     const char* maps[] = {"bump",    "diffuse",    "displacement",         "emissiveColor", "emissiveIntensity",
                           "opacity", "reflection", "reflectionGlossiness", "refraction",    "refractionGlossiness"};
     json rules = json::array({Always("vrmatPath", "a.vrmat"), Always("diffuseColor", {1, 0, 0})});
-    for (const char* name : numbers) rules.push_back(Always(name, rules.size()));
+    for (const char* name : numbers) rules.push_back(Always(name, rules.size() / 10.0));
     for (const std::string name : maps) rules.push_back(Always(name + "MapPath", name));
 
     json last = Always("name", "all seen");
@@ -96,7 +97,7 @@ TEST_F(AutomationSets, EachAttributeHasAFieldOfItsOwnThatLaterRulesSee) {
     EXPECT_THAT(
         (std::array{material.emissiveIntensity, material.opacity, material.reflection, material.reflectionGlossiness,
                     material.refraction, material.translucency, material.refractionGlossiness}),
-        testing::ElementsAre(2, 3, 4, 5, 6, 7, 8));
+        testing::ElementsAre(0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f));
     for (int slot = 0; const char* name : maps) EXPECT_EQ(material.GetMapPath(MapType{slot++}), name);
 }
 
@@ -129,29 +130,45 @@ TEST_F(AutomationSets, MalformedInputSaysWhatIsWrong) {
     }
 }
 
-TEST_F(AutomationSets, AFaultKeepsWhatWasReadBeforeItButNeverHalfAGroup) {
+TEST_F(AutomationSets, AFaultLeavesTheRulesAsTheyWereAndSaysWhere) {
     const json good = Always("opacity", 0.5);
+    set.FromJson(json{good, good});
     json badAction = good;
     badAction["actions"].push_back(nullptr);
-    EXPECT_ANY_THROW(set.FromJson(json{good, badAction, good}));
-    EXPECT_EQ(set.ToJson(), (json{good, good}));
-
-    EXPECT_ANY_THROW(set.FromJson(std::string("[no JSON")));
-    EXPECT_EQ(set.ToJson(), (json{good, good}));
-
     json badGroup = good;
     badGroup["conditions"].push_back(R"([{"attribute": "bumpNormal", "operator": "true"}, null])"_json);
-    EXPECT_ANY_THROW(set.FromJson(json::array({badGroup})));
-    EXPECT_EQ(set.ToJson(), R"([{"conditions": [[]], "actions": []}])"_json);
 
-    EXPECT_ANY_THROW(set.FromJson(json::object()));
-    EXPECT_TRUE(set.IsEmpty());
+    const std::pair<json, const char*> cases[] = {
+        {json{good, badAction, good}, "rule 1: action 1: action must have an attribute"},
+        {json{badGroup}, "rule 0: group 1: condition must have an attribute"},
+        {json::object(), "automations must be an array"},
+    };
+    for (const auto& [rules, message] : cases) {
+        EXPECT_THAT([&] { set.FromJson(rules); }, testing::ThrowsMessage<std::runtime_error>(message));
+        EXPECT_EQ(set.ToJson(), (json{good, good}));
+    }
+    EXPECT_THROW(set.FromJson(std::string("[no JSON")), nlohmann::json::parse_error);
+    EXPECT_EQ(set.ToJson(), (json{good, good}));
 }
 
-TEST_F(AutomationSets, ANumberBeyondAFloatCanBeSavedAndLoadedAgain) {
-    set.FromJson(json::array({Always("reflection", 1e300)}));
-    Run(json::parse(set.ToJson().dump()));
-    EXPECT_EQ(material.reflection, std::numeric_limits<float>::max());
+TEST_F(AutomationSets, AnActionTakesOnlyWhatItsFieldHolds) {
+    const std::tuple<const char*, json, const char*> refused[] = {
+        {"opacity", 1.5, "opacity must be a number from 0 to 1"},
+        {"translucency", -0.01, "translucency must be a number from 0 to 1"},
+        {"reflectionGlossiness", -0.5, "reflectionGlossiness must be a number from 0 to 1, or -1 for none"},
+        {"emissiveIntensity", 1e300, "emissiveIntensity must be a number from 0 to 1e30"},
+        {"diffuseColor", {0.5, 0.5, 2}, "diffuseColor must be three numbers from 0 to 1"},
+        {"emissiveColor", {-1, 0, 0}, "emissiveColor must be three numbers from 0 to 1"},
+    };
+    for (const auto& [attribute, value, message] : refused) {
+        EXPECT_THAT([&] { set.FromJson(json{Always(attribute, value)}); },
+                    testing::ThrowsMessage<std::runtime_error>(std::string("rule 0: action 0: ") + message));
+    }
+
+    Run(json{Always("refractionGlossiness", -1), Always("reflectionGlossiness", 0), Always("emissiveIntensity", 1e30)});
+    EXPECT_EQ(material.refractionGlossiness, Material::noGlossiness);
+    EXPECT_EQ(material.emissiveIntensity, 1e30f);
+    EXPECT_EQ(json::parse(set.ToJson().dump()), set.ToJson()) << "what is taken can be saved and loaded again";
 }
 
 TEST_F(AutomationSets, CanBeBuiltInCodeFromAttributesOfTheRightKind) {
@@ -161,10 +178,14 @@ TEST_F(AutomationSets, CanBeBuiltInCodeFromAttributesOfTheRightKind) {
                 FailsWith<std::out_of_range>("NumberCondition: name"));
     EXPECT_THAT([&] { rule.NewPathAction("nothing", ""); }, FailsWith<std::out_of_range>("PathAction: nothing"));
 
+    EXPECT_THROW(rule.NewNumberAction("opacity", 2), InvalidValue);
+
     group.NewStringCondition("name", "equal", "oak");
     rule.NewPathAction("opacityMapPath", "");
+    rule.NewPathAction("bumpMapPath", "{material name}.png");
+    material.maps[MapType::opacity] = "mask.png";
     set.Run(material, import);
-    EXPECT_TRUE(material.HasMap(MapType::opacity));
+    EXPECT_EQ(material.maps, (std::map<MapType, fs::path>{{MapType::bump, "Oak.png"}})) << "an empty path is no map";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <nlohmann/json.hpp>
+
 #include "VelmoraCore/automations/AutomationSet.h"
 #include "VelmoraCore/session/Session.h"
+#include "VelmoraCore/settings/Modifiers.h"
 #include "tests/support/Support.h"
 
 namespace Velmora {
@@ -48,6 +51,8 @@ TEST_F(SettingsFiles, FailedLoadsTellTheirCause) {
         {folder.Path(), {11, 31}},
         {WriteFile(folder / "empty", ""), {12, 32}},
         {WriteFile(folder / "cut", R"({"scale": 2, "copyMaps": fal)"), {12, 32}},
+        {WriteFile(folder / "list", R"([{"scale": 2, "copyMaps": false}])"), {12, 32}},
+        {WriteFile(folder / "number", "42"), {12, 32}},
         {folder / std::string(300, 'x'), {10, 30}},
     };
     for (const auto& [path, codes] : cases) {
@@ -59,6 +64,30 @@ TEST_F(SettingsFiles, FailedLoadsTellTheirCause) {
 
     EXPECT_FALSE(session.LoadPreset(WriteFile(file, R"({"automations": 1})")));
     EXPECT_THAT(TakeErrors(), ElementsAre(30));
+}
+
+TEST_F(SettingsFiles, APresetThatFailsChangesNothingAndSaysWhy) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {R"({"scale": 2, "automationsEnabled": true, "automations": [{"conditions": [[]], "actions": [
+            {"attribute": "opacity", "value": 0.1}, {"attribute": "type", "value": "glassy"}]}]})",
+         30, R"(automations: rule 0: action 1: Cannot convert "glassy" to enum)"},
+        {R"({"scale": 2, "automations": {"a": 1}})", 30, "automations: automations must be an array"},
+        {R"({"automations": [{"actions": [{"attribute": "bumpNormal", "value": true}]}]})", 32,
+         "automations: rule 0: action 0: [json.exception.type_error"},
+        {R"({"up": "x", "proxyPlaceholderFaceSkippingCount": -5})", 30,
+         "proxyPlaceholderFaceSkippingCount must be a whole number from 1 to 4294967295"},
+        {"null", 32, "the file holds no JSON object"},
+    };
+    session.modifiers.automations->NewRule();
+    const nlohmann::json before = session.modifiers.ToJson();
+    for (const auto& [text, code, details] : cases) {
+        EXPECT_FALSE(session.LoadPreset(WriteFile(file, text))) << text;
+        const std::queue<Error> errors = std::exchange(session.errors.errors, {});
+        ASSERT_EQ(errors.size(), 1u) << text;
+        EXPECT_EQ(static_cast<int>(errors.front().code), code) << text;
+        EXPECT_THAT(errors.front().details, testing::StartsWith(details));
+        EXPECT_EQ(session.modifiers.ToJson(), before) << text;
+    }
 }
 
 TEST_F(SettingsFiles, FailedSavesLeaveTheOldFileWhole) {

@@ -2,6 +2,8 @@
 
 #include "VelmoraCore/settings/Modifiers.h"
 #include "VelmoraCore/settings/Options.h"
+#include "VelmoraCore/settings/Ranges.h"
+#include "VelmoraCore/settings/ReadError.h"
 #include "tests/support/Support.h"
 
 using namespace Velmora;
@@ -48,18 +50,9 @@ TEST(Options, AMemberThatCannotBeReadIsLoggedAndCostsOnlyItself) {
         const char* value;
         json expected;  // Null when it cannot be read.
     } cases[] = {
-        {"copyMaps", R"("false")", nullptr},
-        {"copyMaps", "0", nullptr},
-        {"relativePathsPrefix", "null", nullptr},
-        {"maxMeshScaleCorrection", "-12.9", -12},
-        {"maxMeshScaleCorrection", "true", 1},
-        {"maxMeshScaleCorrection", "2147483647.5", 2147483647},
-        {"maxMeshScaleCorrection", "2147483648", nullptr},
-        {"maxMeshScaleCorrection", "1e30", nullptr},
-        {"meshScaleCorrectionMultiplier", "1e39", nullptr},
-        {"megascansSocketPort", "-1", 4294967295u},
-        {"megascansSocketPort", "4294967296", nullptr},
-        {"megascansSocketPort", "-1e12", nullptr},
+        {"copyMaps", R"("false")", nullptr},         {"copyMaps", "0", nullptr},
+        {"relativePathsPrefix", "null", nullptr},    {"maxMeshScaleCorrection", "true", 1},
+        {"megascansSocketPort", R"("80")", nullptr},
     };
     for (const auto& [key, value, expected] : cases) {
         SCOPED_TRACE(std::string(key) + " " + value);
@@ -71,6 +64,66 @@ TEST(Options, AMemberThatCannotBeReadIsLoggedAndCostsOnlyItself) {
         EXPECT_EQ(log.Text(),
                   expected.is_null() ? "error: Cannot get " + std::string(key) + " attribute in JSON\n" : "");
         EXPECT_EQ(options.ply2vrmeshPath, "tool");
+    }
+}
+
+/// Reads `key` with each value into a record that has one field of its own set, and a member that is read after the
+/// key, and expects what `refused` says.
+template <typename Record>
+void ExpectRange(const char* key, const std::vector<json>& values, const char* takes, bool refused, const json& own) {
+    for (const json& value : values) {
+        SCOPED_TRACE(std::string(key) + " " + value.dump());
+        Record record;
+        record.FromJson(own);
+        const Record before = record;
+        json object = own;
+        object[key] = value;
+        object.begin().value() = !own.begin().value().get<bool>();
+        if (refused) {
+            EXPECT_THAT([&] { record.FromJson(object); },
+                        testing::ThrowsMessage<InvalidValue>(std::string(key) + " must be " + takes));
+            EXPECT_EQ(record, before) << "nothing of the member is taken";
+        } else {
+            record.FromJson(object);
+            EXPECT_EQ(record.ToJson()[key], value.is_boolean() ? json(value.get<bool>() ? 1 : 0) : value);
+        }
+    }
+}
+
+TEST(Settings, NumbersOutsideTheirRangeAreRefusedWithTheKey) {
+    const struct {
+        bool option;
+        const char* key;
+        std::vector<json> refused;
+        std::vector<json> taken;
+        const char* takes;
+    } cases[] = {
+        {true,
+         "maxMeshScaleCorrection",
+         {-12.9, 0, 1.5, 2147483648.0, 1e30},
+         {true, 2147483647},
+         "a whole number from 1 to 2147483647"},
+        {true, "meshScaleCorrectionMultiplier", {0, -1, 1e39}, {0.5, 1048576.0}, "a number above 0"},
+        {true, "megascansSocketPort", {-1, 0, 80.5, 65536}, {1, 65535}, "a whole number from 1 to 65535"},
+        {false, "scale", {0, -1, false, 1e39}, {0.5, true}, "a number above 0"},
+        {false, "simplificationLevel", {-0.5, 2}, {0, 1}, "a number from 0 to 1"},
+        {false, "smoothAngle", {-1, 180.5}, {0, 180}, "a number from 0 to 180"},
+        {false,
+         "proxyPlaceholderFaceSkippingCount",
+         {-5, 0, 1.5, 4294967296.0},
+         {1, 4294967295u},
+         "a whole number from 1 to 4294967295"},
+    };
+    for (const auto& [option, key, refused, taken, takes] : cases) {
+        for (const bool refuses : {true, false}) {
+            const std::vector<json>& values = refuses ? refused : taken;
+            if (option) {
+                ExpectRange<Options>(key, values, takes, refuses, {{"copyMaps", false}, {"prefixMaterials", false}});
+            } else {
+                ExpectRange<Modifiers>(key, values, takes, refuses,
+                                       {{"smoothCoplanar", false}, {"materialVray", false}});
+            }
+        }
     }
 }
 
@@ -95,16 +148,19 @@ TEST(Modifiers, WriteWhatIsSetExceptThePlaceholderFiles) {
     EXPECT_EQ(testing::PrintToString(read), "scale 1, source unit 4, destination unit 4, origin 0, up 2");
 }
 
-TEST(Modifiers, BadMembersAreSkippedButBadAutomationsThrow) {
+TEST(Modifiers, BadMembersAreSkippedButBadAutomationsThrowAndChangeNothing) {
     const Testing::LogCapture log;
     Modifiers modifiers;
     modifiers.FromJson({{"scale", "2"}, {"up", "w"}, {"origin", "Center"}, {"automations", nullptr}});
     EXPECT_EQ(modifiers.ToJson().dump(), R"({"automations":[],"origin":"center"})");
     EXPECT_EQ(log.Text(), "error: Cannot get scale attribute in JSON\nerror: Cannot get up attribute in JSON\n");
 
-    EXPECT_THROW(modifiers.FromJson({{"scale", 2}, {"automations", 1}, {"materialVray", false}}), std::runtime_error);
-    EXPECT_EQ(modifiers.scale, 2);
-    EXPECT_EQ(modifiers.materialVray, std::nullopt);
+    const json rules = R"([{"conditions": [[]], "actions": [{"attribute": "opacity", "value": 0.5}]}])"_json;
+    modifiers.FromJson({{"automations", rules}});
+    const json bad = {{"scale", 2}, {"automations", 1}, {"materialVray", false}};
+    EXPECT_THAT([&] { modifiers.FromJson(bad); },
+                testing::ThrowsMessage<ReadError>("automations: automations must be an array"));
+    EXPECT_EQ(modifiers.ToJson(), (json{{"automations", rules}, {"origin", "center"}}));
 
     modifiers.up = Axis{6};
     EXPECT_FALSE(modifiers.ToJson().contains("up"));
