@@ -24,7 +24,7 @@ void AddEnscapeProxyAttributes(SUModelRef model, const boost::filesystem::path& 
     SUAttributeDictionaryRef proxy;
     if (SkpUtil::Check(SUModelGetAttributeDictionary(model, "Enscape.Proxy", &proxy),
                        "cannot create model Enscape.Proxy dictionary")) {
-        SkpUtil::SUdictSetStringValue(proxy, "FileName", Utils::PathToUtf8(Utils::FormatPath(options, file)));
+        SkpUtil::SUdictSetStringValue(proxy, "FileName", Utils::PathToUtf8(Utils::FormatCompanionPath(options, file)));
     }
 }
 

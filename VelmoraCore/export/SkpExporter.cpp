@@ -11,6 +11,7 @@
 #include "VelmoraCore/skp/Checked.h"
 #include "VelmoraCore/skp/Queries.h"
 #include "VelmoraCore/util/Traverse.h"
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 
 namespace fs = boost::filesystem;
@@ -174,6 +175,8 @@ bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiSce
                                const std::vector<Material>& materials, const Options& options,
                                const Modifiers& modifiers, const fs::path& sourceFolder, const fs::path& outputPath,
                                bool theaModPath) {
+    // Whatever the options: the proxies go there too, and the save would not make it.
+    BrennickUtil::CreateFolders(outputPath.parent_path());
     const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
     MapWarnings mapWarnings(errors);
     const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
@@ -191,6 +194,8 @@ bool SkpExporter::ExportSkp(const SUModelRef& model, const SUModelRef& proxyMode
                             std::shared_ptr<const aiScene> proxyScene, const std::vector<Material>& materials,
                             const Options& options, const Modifiers& modifiers, const fs::path& sourceFolder,
                             const fs::path& outputPath, bool theaModPath) {
+    // Whatever the options: the proxies go there too, and the save would not make it.
+    BrennickUtil::CreateFolders(outputPath.parent_path());
     const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
     MapWarnings mapWarnings(errors);
     const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};

@@ -15,7 +15,6 @@
 #include "VelmoraCore/util/Xml.h"
 #include "apputil/AtomicFile.h"
 #include "apputil/Logger.h"
-#include "apputil/StringUtil.h"
 
 namespace fs = boost::filesystem;
 using BrennickUtil::AtomicFile;
@@ -28,6 +27,7 @@ namespace Velmora {
 namespace {
 
 constexpr float metresPerInch = 0.0254f;
+constexpr char theaEnding[] = "_thea.xml";
 
 bool Fail(std::string_view message) {
     Logger::Get()->error(message);
@@ -101,8 +101,9 @@ void WriteXml(XMLDocument& doc, AtomicFile& file) {
 
 /// All or none, or a failure would leave an earlier proxy with some of this one's meshes.
 bool WriteFiles(XMLDocument& doc, const fs::path& xmlPath, const aiScene& scene, const fs::path& meshFolder) {
-    const bool folderIsNew = fs::create_directory(meshFolder);
+    bool folderIsNew = false;
     try {
+        folderIsNew = fs::create_directory(meshFolder);
         std::deque<AtomicFile> files;
         AiMeshesToTheaMeshes(scene, meshFolder, files);
         WriteXml(doc, files.emplace_back(xmlPath));
@@ -137,23 +138,23 @@ bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const Exp
            WriteFiles(doc, xmlPath, scene, meshFolder);
 }
 
-void AddTheaProxyAttributes(SUModelRef model, const fs::path& xmlPath, const ExportRequest& request) {
+void AddTheaProxyAttributes(SUModelRef model, const ExportRequest& request) {
     SUAttributeDictionaryRef settings;
     if (!SkpUtil::Check(SUModelGetAttributeDictionary(model, "TH4SU_Settings", &settings),
                         "cannot create proxy TH4SU_Settings dictionary")) {
         return;
     }
-    std::string path = Utils::PathToUtf8(Utils::FormatPath(request.options, xmlPath));
-    if (request.theaModPath) path = BrennickUtil::Replace(path, "_thea.xml", ".mod.thea");
-    SkpUtil::SUdictSetStringValue(settings, "ModelPath", path);
+    // Only the file's own ending changes: a folder may be called anything.
+    const fs::path named = CompanionOf(request.outputPath, request.theaModPath ? ".mod.thea" : theaEnding);
+    SkpUtil::SUdictSetStringValue(settings, "ModelPath",
+                                  Utils::PathToUtf8(Utils::FormatCompanionPath(request.options, named)));
 }
 
 }  // namespace
 
 bool AddTheaProxy(SUModelRef model, const aiScene& scene, const ExportRequest& request) {
-    const fs::path xmlPath = CompanionOf(request.outputPath, "_thea.xml");
-    if (!AiSceneToTheaProxy(scene, xmlPath, request)) return false;
-    AddTheaProxyAttributes(model, xmlPath, request);
+    if (!AiSceneToTheaProxy(scene, CompanionOf(request.outputPath, theaEnding), request)) return false;
+    AddTheaProxyAttributes(model, request);
     return true;
 }
 

@@ -115,7 +115,7 @@ bool AddVrayProxy(SUModelRef model, ProxyTarget& target, const aiScene& scene, b
     const SUMaterialRef multiMaterial =
         AddVRayMultiMaterial(model, request.materials, request.Stem(), options.prefixMaterials && materialsWritten);
     AddVRayProxyGroupAndAttributes(model, target, multiMaterial, request.Stem(),
-                                   Utils::PathToUtf8(Utils::FormatPath(options, meshFile)));
+                                   Utils::PathToUtf8(Utils::FormatCompanionPath(options, meshFile)));
     return true;
 }
 

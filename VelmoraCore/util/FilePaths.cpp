@@ -65,7 +65,15 @@ fs::path ConsolidateFilePath(MapFinder& base, const fs::path& p) {
 }
 
 fs::path FormatPath(const Options& options, const fs::path& p) {
-    return options.absolutePaths ? p : options.relativePathsPrefix / p.filename();
+    if (options.absolutePaths) return p;
+    std::string joined = options.relativePathsPrefix;
+    const size_t last = joined.find_last_of("/\\");
+    if (!joined.empty() && last != joined.size() - 1) joined += last == std::string::npos ? '/' : joined[last];
+    return joined + p.filename().string();
+}
+
+fs::path FormatCompanionPath(const Options& options, const fs::path& p) {
+    return options.absolutePaths ? p : p.filename();
 }
 
 }  // namespace Velmora::Utils

@@ -39,7 +39,12 @@ void ConvertDirectorySeparators(boost::filesystem::path& p);
 /// when the file system cannot tell whether an absolute `p` exists.
 boost::filesystem::path ConsolidateFilePath(MapFinder& base, const boost::filesystem::path& p);
 
-/// `p` as an exported file refers to it: whole, or as the options' prefix and its file name.
+/// `p` as an exported file refers to it: whole, or as the options' prefix and its file name, joined with the
+/// separator that the prefix uses, since it may be meant for another system.
 boost::filesystem::path FormatPath(const Options& options, const boost::filesystem::path& p);
+
+/// The same for a file that the export writes beside the .skp file, which the prefix of the maps does not lead to:
+/// whole, or its file name alone.
+boost::filesystem::path FormatCompanionPath(const Options& options, const boost::filesystem::path& p);
 
 }  // namespace Velmora::Utils

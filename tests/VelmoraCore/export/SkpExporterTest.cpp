@@ -127,20 +127,31 @@ TEST(SkpExporter, AFailedCompanionCostsOnlyTheEnscapeProxy) {
     EXPECT_THAT(exporting.Errors(), ElementsAre(74));
 }
 
-TEST(SkpExporter, RefersToItsProxyFilesAsTheOptionsSay) {
+TEST(SkpExporter, RefersToItsProxyFilesAsTheOptionsSayAndNeverByThePrefixOfTheMaps) {
     Exporting exporting;
     exporting.modifiers.proxyEnscape = exporting.modifiers.proxyVray = true;
     exporting.options.ply2vrmeshPath = WriteConverter(exporting.source / "ply2vrmesh");
-    const std::pair<bool, fs::path> cases[] = {{true, exporting.folder.Path()}, {false, "textures"}};
-    for (const auto& [absolute, folder] : cases) {
+    const std::tuple<bool, const char*, fs::path> cases[] = {
+        {true, "textures", exporting.folder.Path()}, {false, "textures", ""}, {false, R"(C:\tex\)", ""}};
+    for (const auto& [absolute, prefix, folder] : cases) {
         exporting.options.absolutePaths = absolute;
-        exporting.options.relativePathsPrefix = "textures";
+        exporting.options.relativePathsPrefix = prefix;
         const auto model = exporting.Convert({Triangle()});
         EXPECT_EQ(Attribute(*model, "Enscape.Proxy", "FileName"), (folder / "chair_fullGeometry.skp").string());
         const auto plugin = nlohmann::json::parse(Attribute(*model, "VRayPlugins", "/chair"));
         EXPECT_EQ(plugin["params"]["file"], (folder / "chair.vrmesh").string());
     }
     EXPECT_THAT(exporting.Errors(), IsEmpty());
+}
+
+TEST(SkpExporter, MakesTheFolderOfTheOutputWhateverTheOptions) {
+    for (const bool copyMaps : {false, true}) {
+        Exporting exporting;
+        exporting.options.copyMaps = copyMaps;
+        exporting.output = exporting.folder / "new/er/chair.skp";
+        EXPECT_TRUE(exporting.Export(*MakeScene({Triangle()})));
+        EXPECT_THAT(ListFolder(exporting.folder / "new/er"), ElementsAre("chair.skp"));
+    }
 }
 
 /// "first.skp" in metres, with the materials "first_Wood" and "first_Steel".

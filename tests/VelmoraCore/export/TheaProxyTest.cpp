@@ -62,13 +62,21 @@ TEST_F(TheaProxy, DescribesEveryMaterialAndEveryUseOfAMesh) {
     EXPECT_THAT(ListFolder(folder / "chair_thea"), ElementsAre("0.mesh.thea", "1.mesh.thea"));
 }
 
-TEST_F(TheaProxy, IsReferredToAsTheOptionsSay) {
-    options.absolutePaths = false;
+TEST_F(TheaProxy, IsReferredToAsTheOptionsSayWithOnlyItsOwnEndingChanged) {
+    output = folder / "old_thea.xml/chair.skp";
     options.relativePathsPrefix = "maps";
-    EXPECT_EQ(Attribute(*Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), "maps/chair_thea.xml");
-    theaModPath = true;
-    EXPECT_EQ(Attribute(*Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), "maps/chair.mod.thea");
-    EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("chair.skp", "chair_thea", "chair_thea.xml"));
+    const std::tuple<bool, bool, fs::path> cases[] = {
+        {true, false, output.parent_path() / "chair_thea.xml"},
+        {true, true, output.parent_path() / "chair.mod.thea"},
+        {false, false, "chair_thea.xml"},
+        {false, true, "chair.mod.thea"},
+    };
+    for (const auto& [absolute, modPath, expected] : cases) {
+        options.absolutePaths = absolute;
+        theaModPath = modPath;
+        EXPECT_EQ(Attribute(*Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), expected.string());
+    }
+    EXPECT_THAT(ListFolder(output.parent_path()), ElementsAre("chair.skp", "chair_thea", "chair_thea.xml"));
 }
 
 TEST_F(TheaProxy, SplitsAPolygonWithinItsOutline) {
@@ -104,11 +112,17 @@ TEST_F(TheaProxy, SplitsAPolygonWithinItsOutline) {
 }
 
 TEST(TheaProxyFailure, AFileThatCannotBeWrittenCostsOnlyTheProxy) {
-    for (const char* blocked : {"chair_thea.xml", "chair_thea/0.mesh.thea"}) {
+    const std::pair<const char*, bool> cases[] = {
+        {"chair_thea.xml", true}, {"chair_thea/0.mesh.thea", true}, {"chair_thea", false}};
+    for (const auto& [blocked, isFolder] : cases) {
         SCOPED_TRACE(blocked);
         Exporting exporting;
         exporting.modifiers.proxyThea = true;
-        fs::create_directories(exporting.folder / blocked);
+        if (isFolder) {
+            fs::create_directories(exporting.folder / blocked);
+        } else {
+            WriteFile(exporting.folder / blocked, "");
+        }
 
         EXPECT_THAT(Attribute(*exporting.Convert({Triangle()}), "TH4SU_Settings", "ModelPath"), IsEmpty());
         EXPECT_THAT(exporting.Errors(), ElementsAre(75));

@@ -51,8 +51,15 @@ TEST(FilePaths, RelativeReferencesAreThePrefixAndTheFileName) {
     Options options;
     EXPECT_EQ(Utils::FormatPath(options, "/a/wood.png").string(), "/a/wood.png");
     options.absolutePaths = false;
-    for (const auto& [prefix, expected] :
-         {std::pair{"", "wood.png"}, {"maps", "maps/wood.png"}, {"maps/", "maps/wood.png"}}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "wood.png"},
+        {"maps", "maps/wood.png"},
+        {"maps/", "maps/wood.png"},
+        {R"(C:\tex)", R"(C:\tex\wood.png)"},
+        {R"(C:\tex\)", R"(C:\tex\wood.png)"},
+        {R"(C:\tex/maps)", R"(C:\tex/maps/wood.png)"},
+    };
+    for (const auto& [prefix, expected] : cases) {
         options.relativePathsPrefix = prefix;
         EXPECT_EQ(Utils::FormatPath(options, "/a/wood.png").string(), expected);
     }
