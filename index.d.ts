@@ -45,8 +45,9 @@ export type ErrorCode =
   | 54
   /** A material cannot be converted; a default one takes its place. */
   | 55
-  /** Warning: the texture given as details was not found when loading, or cannot be read when exporting (empty, a
-   *  folder, damaged or no image at all). */
+  /** Warning: the texture whose path is given as details was not found when loading, or cannot be used when exporting
+   *  (missing, a folder, empty, not to be read by this process, damaged or no image at all). An export warns of each
+   *  once, and refers nowhere to one that is missing, a folder, empty or not to be read. */
   | 57
   /** Warning: the textures embedded in an FBX file cannot be extracted. */
   | 58

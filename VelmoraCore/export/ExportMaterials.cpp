@@ -20,7 +20,7 @@ void Write(const Material& material, SUMaterialRef target, const char* suffix, c
     const auto unreadable =
         material.toSU(target, prefix + material.name + suffix, request.Folder(), *modifiers.materialVray,
                       *modifiers.materialThea, *modifiers.materialEnscape, request.options);
-    for (const fs::path& map : unreadable) request.mapWarnings.Unreadable(map);
+    for (const fs::path& map : unreadable) request.mapWarnings.Unusable(map, "no image that can be read");
 }
 
 bool AddBaseMaterial(SUModelRef model, const Material& material, const ExportRequest& request) {
@@ -31,16 +31,11 @@ bool AddBaseMaterial(SUModelRef model, const Material& material, const ExportReq
     return Check(SUModelAddMaterials(model, 1, base.Out()), "cannot add base material to model");
 }
 
-bool IsUsable(const fs::path& map) {
-    boost::system::error_code error;
-    return fs::is_regular_file(map, error) && fs::file_size(map, error) > 0;
-}
-
 }  // namespace
 
-void MapWarnings::Unreadable(const fs::path& map) {
-    if (boost::system::error_code ignored; !fs::exists(map, ignored) || !warned.insert(map).second) return;
-    Logger::Get()->warn("Map {} cannot be read", map);
+void MapWarnings::Unusable(const fs::path& map, std::string_view reason) {
+    if (!warned.insert(map).second) return;
+    Logger::Get()->warn("Map {} cannot be used: {}", map, reason);
     errors.PushWarning({ErrorCode::MapFileNotFound, Utils::PathToUtf8(map)});
 }
 
@@ -65,12 +60,29 @@ bool ConvertMaterials(SUModelRef model, std::span<const SUMaterialRef> targets, 
     return true;
 }
 
-void WarnOfUnusableMaps(const ExportRequest& request) {
-    for (const Material& material : request.materials) {
-        for (const fs::path& map : material.ListMapFiles(request.sourceFolder)) {
-            if (!IsUsable(map)) request.mapWarnings.Unreadable(map);
+std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials, const fs::path& sourceFolder,
+                                          MapWarnings& warnings) {
+    const auto isUnusable = [&](const fs::path& map, std::string why) {
+        if (!why.empty()) warnings.Unusable(map, why);
+        return !why.empty();
+    };
+    // The load resolves each map that it finds, so a relative one was found nowhere, and the working folder is no place
+    // to look for it now. An empty path names no file to warn of.
+    const auto slotIsUnusable = [&](const auto& slot) {
+        const fs::path& map = slot.second;
+        if (map.empty()) return false;
+        return isUnusable(map, map.has_root_directory() ? Utils::WhyUnusable(map) : "found nowhere beside the model");
+    };
+
+    for (Material& material : materials) {
+        std::erase_if(material.maps, slotIsUnusable);
+        // A bitmap that the ".vrmat" file names but that is nowhere is empty here. What is left of the slots passes
+        // again.
+        for (const fs::path& map : material.ListMapFiles(sourceFolder)) {
+            if (!map.empty()) isUnusable(map, Utils::WhyUnusable(map));
         }
     }
+    return materials;
 }
 
 void copyMaps(const ExportRequest& request) {

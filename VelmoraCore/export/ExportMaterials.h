@@ -2,6 +2,8 @@
 
 #include <set>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "VelmoraCore/export/ExportRequest.h"
 #include "VelmoraCore/settings/Error.h"
@@ -9,14 +11,12 @@
 
 namespace Velmora {
 
-/// Warns of each map file that an export meets but cannot use, once however often it meets it, as the load warns of one
-/// that is missing.
+/// Warns of each map file that an export meets but cannot use, once however often it meets it.
 class MapWarnings {
 public:
     explicit MapWarnings(ErrorQueue& errors) : errors(errors) {}
 
-    /// Passes over a map that is missing, which the load has warned of already.
-    void Unreadable(const boost::filesystem::path& map);
+    void Unusable(const boost::filesystem::path& map, std::string_view reason);
 
 private:
     ErrorQueue& errors;
@@ -36,8 +36,11 @@ bool ConvertMaterials(SUModelRef model, std::span<const SUMaterialRef> targets, 
 /// Copies the map files beside the output if the options ask for it. A failed copy throws.
 void copyMaps(const ExportRequest& request);
 
-/// Warns of the maps of every slot that are no file or an empty one. Only the maps that SketchUp shows are decoded on
-/// the way, and warned of when they are no image; the others go to the renderers as they are.
-void WarnOfUnusableMaps(const ExportRequest& request);
+/// The materials without the maps that are missing, no file, an empty one or one that cannot be read, so that nothing
+/// of the export refers to a file that it neither found nor wrote. Each is warned of, as is each such bitmap of a
+/// ".vrmat" file, which is not copied. Only the maps that SketchUp shows are decoded later, and warned of when they are
+/// no image; the others go to the renderers as they are.
+std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials, const boost::filesystem::path& sourceFolder,
+                                          MapWarnings& warnings);
 
 }  // namespace Velmora

@@ -102,7 +102,6 @@ bool ClearModel(SUModelRef model, SUEntitiesRef root) {
 SUEntitiesRef Furnish(SUModelRef model, const ProxySource& source, const ExportRequest& request, ErrorQueue& errors) {
     TagModel(model, request.Stem());
     DisableProfileEdges(model);
-    WarnOfUnusableMaps(request);
     copyMaps(request);
 
     SUEntitiesRef root;
@@ -177,8 +176,9 @@ bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiSce
                                bool theaModPath) {
     // Whatever the options: the proxies go there too, and the save would not make it.
     BrennickUtil::CreateFolders(outputPath.parent_path());
-    const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
     MapWarnings mapWarnings(errors);
+    const auto planned = PlanMapCopies(WithoutUnusableMaps(materials, sourceFolder, mapWarnings), options, sourceFolder,
+                                       outputPath.parent_path());
     const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
 
     OwnedModel placeholder;
@@ -196,8 +196,9 @@ bool SkpExporter::ExportSkp(const SUModelRef& model, const SUModelRef& proxyMode
                             const fs::path& outputPath, bool theaModPath) {
     // Whatever the options: the proxies go there too, and the save would not make it.
     BrennickUtil::CreateFolders(outputPath.parent_path());
-    const auto planned = PlanMapCopies(materials, options, sourceFolder, outputPath.parent_path());
     MapWarnings mapWarnings(errors);
+    const auto planned = PlanMapCopies(WithoutUnusableMaps(materials, sourceFolder, mapWarnings), options, sourceFolder,
+                                       outputPath.parent_path());
     const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
 
     OwnedModel placeholder;

@@ -36,32 +36,39 @@ struct Source {
     bool isVrmatBitmap;
 };
 
-/// Hands out the file names of one folder.
+/// Hands out the file names of one folder. The sources must outlive it.
 class NameRegister {
 public:
-    NameRegister(const std::vector<Source>& sources, fs::path folder) : folder(std::move(folder)) {
-        for (const Source& source : sources) identities.insert(source.identity);
-    }
+    explicit NameRegister(fs::path folder) : folder(std::move(folder)) {}
 
     /// Keeps the name from every other map, and from all of them when two ask for it.
     void Reserve(const fs::path& name, const Source& source) {
-        if (std::string& owner = OwnerOf(name, source); owner != source.identity) owner.clear();
+        const auto [owner, isFree] = owners.try_emplace(Key(name), &source);
+        if (!isFree && !Alike(owner->second, source)) owner->second = nullptr;
     }
 
-    /// Fails when the name is promised to another map, or another file lies there: a map, or one of the user's that
-    /// does not hold the same bytes. One that does is the copy that an earlier export made, or as good as it.
+    /// Whether the copy of `source` may have the name. A file there must be the map itself or hold the same bytes, as
+    /// the copy that an earlier export made does; any other, a link among them, is the user's. Otherwise the name must
+    /// be free, or promised to a map of the same bytes, which makes one copy for both.
     bool Take(const fs::path& name, const Source& source) {
-        const std::string resident = Identity(folder / name);
-        const bool owned = OwnerOf(name, source) == source.identity;
-        if (resident == source.identity) return true;
-        return owned && !identities.contains(resident) && !HoldsOtherFile(name, source);
+        const fs::path resident = folder / name;
+        if (boost::system::error_code ignored; fs::exists(fs::symlink_status(resident, ignored))) {
+            if (Identity(resident) == source.identity) {
+                owners.try_emplace(Key(name), &source);
+                return true;
+            }
+            if (!SameBytes(resident, source.path)) return false;
+        }
+        const auto [owner, isFree] = owners.try_emplace(Key(name), &source);
+        return isFree || Alike(owner->second, source);
     }
 
     fs::path TakeNumbered(const fs::path& name, const Source& source) {
         fs::path& numbered = numberedNames[source.identity];
         if (!numbered.empty()) return numbered;
 
-        int& number = lastNumbers.try_emplace(name.string(), 1).first->second;
+        // From the first number each time, since a namesake of the same bytes may have one already.
+        int number = 1;
         do {
             numbered = fmt::format("{}_{}{}", name.stem().string(), ++number, name.extension().string());
         } while (!Take(numbered, source));
@@ -69,22 +76,16 @@ public:
     }
 
 private:
-    /// A free name goes to `source`. Letter case does not tell names apart where the model is bound for.
-    std::string& OwnerOf(const fs::path& name, const Source& source) {
-        return owners.try_emplace(BrennickUtil::ToLowerCase(name.string()), source.identity).first->second;
-    }
+    /// Letter case does not tell names apart where the model is bound for.
+    static std::string Key(const fs::path& name) { return BrennickUtil::ToLowerCase(name.string()); }
 
-    bool HoldsOtherFile(const fs::path& name, const Source& source) const {
-        boost::system::error_code ignored;
-        // A link is the user's too, even one that leads nowhere.
-        return fs::exists(fs::symlink_status(folder / name, ignored)) && !SameBytes(folder / name, source.path);
+    static bool Alike(const Source* owner, const Source& source) {
+        return owner && (owner->identity == source.identity || SameBytes(owner->path, source.path));
     }
 
     fs::path folder;
-    std::unordered_set<std::string> identities;
-    std::unordered_map<std::string, std::string> owners;      ///< Identities by lower-case name.
+    std::unordered_map<std::string, const Source*> owners;    ///< By lower-case name; null for none.
     std::unordered_map<std::string, fs::path> numberedNames;  ///< By identity.
-    std::unordered_map<std::string, int> lastNumbers;         ///< By name.
 };
 
 std::vector<Source> ListSources(const std::vector<Material>& materials, const fs::path& sourceFolder) {
@@ -106,7 +107,7 @@ std::vector<Source> ListSources(const std::vector<Material>& materials, const fs
 MapCopies::MapCopies(const std::vector<Material>& materials, fs::path modelFolder, const fs::path& destination)
     : sourceFolder(std::move(modelFolder)) {
     const std::vector<Source> sources = ListSources(materials, sourceFolder);
-    NameRegister folder(sources, destination);
+    NameRegister folder(destination);
 
     // The bitmaps of ".vrmat" files are looked for in the model's folder first, where the copy of a namesake would pass
     // for them from then on.
@@ -117,12 +118,12 @@ MapCopies::MapCopies(const std::vector<Material>& materials, fs::path modelFolde
     }
 
     // Own names first, so that a numbered one never takes what a later file is really called.
-    std::vector<Source> displaced;
+    std::vector<const Source*> displaced;
     for (const Source& source : sources) {
-        if (!folder.Take(OwnName(source.path), source)) displaced.push_back(source);
+        if (!folder.Take(OwnName(source.path), source)) displaced.push_back(&source);
     }
-    for (const Source& source : displaced) {
-        numberedNames[source.path.string()] = folder.TakeNumbered(OwnName(source.path), source);
+    for (const Source* source : displaced) {
+        numberedNames[source->path.string()] = folder.TakeNumbered(OwnName(source->path), *source);
     }
 }
 

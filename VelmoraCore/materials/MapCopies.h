@@ -36,7 +36,8 @@ private:
 /// The materials to use throughout one export into `destination`. With them `toSU`, `toTheaXML` and `SaveMaps` agree on
 /// a name of its own for the copy of each map file: of two files with one name the later becomes "wood_2.png", and so
 /// does one whose name a file of the user's has taken. No copy replaces a file: one of the same bytes, such as the copy
-/// that an earlier export made, is used as it is. Each file is copied once. Materials that have been through here come
+/// that an earlier export made, is used as it is. Each file is copied once, and files of one name and the same bytes
+/// share their copy. Materials that have been through here come
 /// back as they are, so a nested export may call it again.
 std::vector<Material> PlanMapCopies(std::vector<Material> materials, const Options& options,
                                     const boost::filesystem::path& sourceFolder,

@@ -52,8 +52,8 @@ void Material::SaveMaps(const fs::path& sourceFolder, const fs::path& destinatio
 
     for (const fs::path& map : ListMapFiles(sourceFolder)) {
         const fs::path target = destination / GetCopyName(map);
-        if (!fs::is_regular_file(map)) {
-            Logger::Get()->error("Cannot find map {}", map);
+        if (const std::string why = Utils::WhyUnusable(map); !why.empty()) {
+            Logger::Get()->error("Cannot copy map {}: {}", map, why);
         } else if (mapCopies->Claim(target)) {
             CopyMap(map, target);
         }

@@ -78,7 +78,7 @@ struct Material {
 
     /// Copies those files into `destination`, which is created when missing, under the names that the plan of
     /// `PlanMapCopies` gives them, or that a plan of this material alone would.
-    /// A map that is not there is only logged; a failed copy throws `boost::filesystem::filesystem_error`.
+    /// A map that cannot be used is only logged; a failed copy throws `boost::filesystem::filesystem_error`.
     void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
 
     /// Gives `material` the name `suName`, this material's look and opacity, and the data of the chosen render engines.

@@ -5,6 +5,7 @@
 #include "VelmoraCore/materials/RenderData.h"
 #include "VelmoraCore/skp/Checked.h"
 #include "VelmoraCore/util/Colors.h"
+#include "VelmoraCore/util/FilePaths.h"
 #include "apputil/Logger.h"
 #include "apputil/Paths.h"
 
@@ -49,7 +50,8 @@ void SetTexture(SUMaterialRef handle, SkpUtil::OwnedTexture texture, std::string
 
 /// Shows the first main map that can be read, and lists those before it that cannot. False when there is none, which
 /// leaves the material untouched.
-bool SetImage(SUMaterialRef handle, const Material& material, std::vector<fs::path>& unreadable) {
+bool SetImage(SUMaterialRef handle, const Material& material, const Options& options,
+              std::vector<fs::path>& unreadable) {
     for (const MapType slot : MainMaps(material)) {
         Logger::Get()->debug("Creating the main diffuse/emissive texture");
         const fs::path& image = material.GetMapPath(slot);
@@ -60,8 +62,10 @@ bool SetImage(SUMaterialRef handle, const Material& material, std::vector<fs::pa
             continue;
         }
 
-        // Whoever reopens the model looks for the image by this name, and must find its copy, not a namesake.
-        Check(SUTextureSetFileName(texture, material.GetCopyName(image).c_str()), "cannot name texture");
+        // Whoever reopens the model looks for the image by this name, and must find its copy or the map itself, not a
+        // namesake beside the model.
+        const std::string name = options.copyMaps ? material.GetCopyName(image).string() : Utils::PathToUtf8(image);
+        Check(SUTextureSetFileName(texture, name.c_str()), "cannot name texture");
         SetTexture(handle, std::move(texture), "cannot set material texture");
         Check(SUMaterialSetType(handle, SUMaterialType_Textured), "cannot set material Textured type");
         return true;
@@ -105,7 +109,7 @@ std::vector<fs::path> Material::toSU(SUMaterialRef material, const std::string& 
     Check(SUMaterialSetName(material, suName.c_str()), "cannot name material");
     // Without an image to show, the material keeps the colour that its file gave it.
     std::vector<fs::path> unreadable;
-    if (!SetImage(material, *this, unreadable)) SetColor(material, *this);
+    if (!SetImage(material, *this, options, unreadable)) SetColor(material, *this);
     SetOpacity(material, *this);
 
     const SUEntityRef entity = SUMaterialToEntity(material);

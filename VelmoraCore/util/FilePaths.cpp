@@ -1,7 +1,11 @@
 #include "VelmoraCore/util/FilePaths.h"
 
+#include <system_error>
+
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "VelmoraCore/util/MapFinder.h"
 #include "apputil/Logger.h"
@@ -62,6 +66,21 @@ fs::path ConsolidateFilePath(MapFinder& base, const fs::path& p) {
     const fs::path found = base.Find(p);
     if (!found.empty()) Logger::Get()->info("Found {0} in {1}", p, found);
     return found;
+}
+
+std::string WhyUnusable(const fs::path& map) {
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(map, error);
+    if (error) return error.message();
+    if (fs::is_directory(status)) return std::generic_category().message(EISDIR);
+    if (!fs::is_regular_file(status)) return "not a regular file";
+    // Asked of the file itself: the permissions tell nothing of who this process is.
+    const int file = ::open(map.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) return std::generic_category().message(errno);
+    ::close(file);
+    const uintmax_t size = fs::file_size(map, error);
+    if (error) return error.message();
+    return size == 0 ? "the file is empty" : "";
 }
 
 fs::path FormatPath(const Options& options, const fs::path& p) {

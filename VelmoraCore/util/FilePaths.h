@@ -39,6 +39,9 @@ void ConvertDirectorySeparators(boost::filesystem::path& p);
 /// when the file system cannot tell whether an absolute `p` exists.
 boost::filesystem::path ConsolidateFilePath(MapFinder& base, const boost::filesystem::path& p);
 
+/// Empty when `map` can be used: a regular file with bytes in it that this process may read. Otherwise why not.
+std::string WhyUnusable(const boost::filesystem::path& map);
+
 /// `p` as an exported file refers to it: whole, or as the options' prefix and its file name, joined with the
 /// separator that the prefix uses, since it may be meant for another system.
 boost::filesystem::path FormatPath(const Options& options, const boost::filesystem::path& p);

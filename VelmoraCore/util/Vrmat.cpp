@@ -145,7 +145,8 @@ std::string getVRMatContent(const fs::path& vrmatPath, const fs::path& folder, c
         std::array<MapFinder, 2> bases = BitmapFolders(vrmatPath, folder);
         for (XMLElement* value : bitmaps) {
             const fs::path file = FindBitmap(*value, bases);
-            if (options.copyMaps && !file.empty()) {
+            // A bitmap that cannot be used is not copied, and keeps the name that the file gives it.
+            if (options.copyMaps && !file.empty() && WhyUnusable(file).empty()) {
                 value->SetText(PathToUtf8(FormatPath(options, copyOf(file))).c_str());
             }
         }

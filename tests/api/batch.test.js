@@ -26,9 +26,11 @@ test('a bad file in the middle stops no other, and each has its own count', asyn
   const warns = writeFile(folder, 'warns.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`);
   const outputs = inFolder('1.skp', '2.skp', '3.skp');
 
+  // The missing texture is a warning of the load and one of the export.
   const result = await batch([warns, path.join(folder, 'missing.obj'), table], outputs);
   assert.deepEqual({ ...result, errors: codes(result) }, {
-    success: false, errors: [52, 57], erroredOnInit: false, errorCounts: [1, 1, 0], individualSuccesses: [true, false, true],
+    success: false, errors: [52, 57, 57], erroredOnInit: false, errorCounts: [2, 1, 0],
+    individualSuccesses: [true, false, true],
   });
   assert.deepEqual(outputs.map(fs.existsSync), [true, false, true]);
 });

@@ -48,8 +48,9 @@ test('calls made without pause during requests neither disturb them nor trade er
     for (let round = 0; round < 10; round++) {
       assert.deepEqual(codes(await load(model)), [57]);
       await setImmediate();
-      ok(await exportTo(output));
-      assert.deepEqual((await batch([model, table], [output, output])).errorCounts, [1, 0]);
+      const exported = await exportTo(output);
+      assert.deepEqual([exported.success, codes(exported)], [true, [57]]);
+      assert.deepEqual((await batch([model, table], [output, output])).errorCounts, [2, 0]);
     }
   };
   await Promise.all([

@@ -60,6 +60,35 @@ test('a folder that cannot be written fails the export, which works once it can'
   ok(await exportTo(output));
 });
 
+test('a map that cannot be read is a warning that names it, and the export goes on', async () => {
+  const [models, outputs, elsewhere] = [newFolder(), newFolder(), newFolder()];
+  const image = fs.readFileSync(path.join(path.dirname(table), 'oak.png'));
+  const [readable, locked] = ['oak.png', 'locked.png'].map((name) => writeFile(models, name, image));
+  writeFile(models, 'm.mtl', 'newmtl oak\nmap_Kd oak.png\nnewmtl locked\nmap_Kd locked.png\n');
+  const input = writeFile(models, 'm.obj', `mtllib m.mtl\nusemtl oak\n${gridObj(1)}usemtl locked\n${gridObj(1)}`);
+  ok(await load(input));
+
+  // Namesakes in the working folder, which nothing may take.
+  for (const name of ['oak.png', 'locked.png']) writeFile(elsewhere, name, 'elsewhere');
+  fs.chmodSync(path.dirname(outputs), 0o755);
+  fs.chmodSync(models, 0o755);
+  fs.chmodSync(outputs, 0o777);
+  fs.chmodSync(locked, 0o000);
+  const working = process.cwd();
+  process.chdir(elsewhere);
+  // Root may read anything.
+  const user = process.geteuid();
+  if (user === 0) process.seteuid('nobody');
+  const result = await exportTo(path.join(outputs, 'out.skp'));
+  process.seteuid(user);
+  process.chdir(working);
+
+  assert.deepEqual(result.errors, [{ type: 'warning', code: 57, details: locked }]);
+  assert.ok(result.success);
+  assert.deepEqual(fs.readdirSync(outputs).sort(), ['oak.png', 'out.skp']);
+  assert.deepEqual(fs.readFileSync(path.join(outputs, 'oak.png')), fs.readFileSync(readable));
+});
+
 test('a full disk leaves an earlier export and its proxies as they were', async () => {
   const [inputs, outputs] = [newFolder(), newFolder()];
   const output = path.join(outputs, 'out.skp');

@@ -66,7 +66,7 @@ TEST(SkpExporter, CopiesClashingMapsUnderNamesThatEveryReferenceFollows) {
     EXPECT_THAT(Attribute(*companion->materials.at(1), "Enscape.Material", "MaterialData"), HasSubstr("wood_2.png"));
 }
 
-TEST(SkpExporter, WarnsOnceOfEachMapThatIsThereButCannotBeUsed) {
+TEST(SkpExporter, WarnsOnceOfEachMapThatCannotBeUsed) {
     using enum MapType;
     Exporting exporting;
     const fs::path& source = exporting.source.Path();
@@ -98,8 +98,9 @@ TEST(SkpExporter, WarnsOnceOfEachMapThatIsThereButCannotBeUsed) {
             EXPECT_EQ(exporting.errors.warnings.front().code, ErrorCode::MapFileNotFound);
             warned.push_back(exporting.errors.warnings.front().details);
         }
-        EXPECT_THAT(warned, testing::UnorderedElementsAre(empty.string(), folder.string(), garbage.string(),
-                                                          truncated.string(), emptyBump.string(), crashing.string()));
+        EXPECT_THAT(warned,
+                    testing::UnorderedElementsAre(empty.string(), folder.string(), garbage.string(), truncated.string(),
+                                                  emptyBump.string(), crashing.string(), missing.string()));
         EXPECT_THAT(exporting.Errors(), IsEmpty());
     }
 }

@@ -158,7 +158,7 @@ TEST_F(MapCopiesTest, AMissingMapIsOnlyLoggedButAFailedCopyThrowsAndHarmsNothing
 
     const LogCapture log;
     material.SaveMaps(root.Path(), out);
-    EXPECT_THAT(log.Text(), HasSubstr("Cannot find map " + (root / "gone.png").string()));
+    EXPECT_THAT(log.Text(), HasSubstr("Cannot copy map " + (root / "gone.png").string()));
     EXPECT_THAT(ListFolder(out), ElementsAre("wood.png", "wood_2.png"));
     EXPECT_EQ(ReadFile(out / "wood_2.png"), "wood.png");
 }

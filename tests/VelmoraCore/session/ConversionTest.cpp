@@ -214,7 +214,8 @@ TEST(Conversion, AMaterialWhoseMapIsMissingKeepsItsColour) {
     WriteFile(conversion.folder / "box.mtl", "newmtl red\nKd 1 0 0\nmap_Kd missing.png\n");
     ASSERT_TRUE(conversion.Load("box.obj", "mtllib box.mtl\nusemtl red\n" + BoxObj()));
     ASSERT_TRUE(conversion.Export());
-    EXPECT_THAT(conversion.Warnings(), ElementsAre(57));
+    // Once from the load and once from the export.
+    EXPECT_THAT(conversion.Warnings(), ElementsAre(57, 57));
 
     const auto saved = ReadSaved(conversion.output);
     const auto red = std::ranges::find(saved->materials, "out_red", &skp::Material::name);

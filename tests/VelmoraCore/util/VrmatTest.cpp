@@ -53,9 +53,10 @@ TEST_F(VrmatTest, TakesABitmapFromTheWorkingFolderOnlyWhenItIsNowhereElse) {
 }
 
 TEST_F(VrmatTest, PointsFoundBitmapsAtTheirCopies) {
-    WriteFile(folder / "wood.jpg", "");
-    const fs::path vrmat =
-        WriteFile(folder / "oak.vrmat", Vrmat(VrmatBitmap("C:/old/wood.jpg") + VrmatBitmap("a/gone.jpg")));
+    WriteFile(folder / "wood.jpg", "bytes");
+    WriteFile(folder / "empty.jpg", "");
+    const fs::path vrmat = WriteFile(folder / "oak.vrmat", Vrmat(VrmatBitmap("C:/old/wood.jpg") +
+                                                                 VrmatBitmap("a/gone.jpg") + VrmatBitmap("empty.jpg")));
     options.relativePathsPrefix = "maps";
 
     const struct {
@@ -65,7 +66,9 @@ TEST_F(VrmatTest, PointsFoundBitmapsAtTheirCopies) {
     for (const auto& c : cases) {
         options.copyMaps = c.copyMaps;
         options.absolutePaths = c.absolutePaths;
-        EXPECT_THAT(Content(vrmat), AllOf(HasSubstr(">" + c.reference + "<"), HasSubstr(">a/gone.jpg<")));
+        // A bitmap that is missing or cannot be used has no copy.
+        EXPECT_THAT(Content(vrmat),
+                    AllOf(HasSubstr(">" + c.reference + "<"), HasSubstr(">a/gone.jpg<"), HasSubstr(">empty.jpg<")));
     }
 }
 
@@ -87,7 +90,7 @@ TEST_F(VrmatTest, SwitchesBindingOffInEveryMaterial) {
 }
 
 TEST_F(VrmatTest, RenamesPluginsButNoFilesAndStaysWellFormedUtf8) {
-    WriteFile(folder / "wood.jpg", "");
+    WriteFile(folder / "wood.jpg", "bytes");
     const std::string parameters = VrmatParameter("map", "/out/Bitmap") + VrmatParameter("note", "ch\xEAne /out");
     const fs::path vrmat = WriteFile(folder / "out.vrmat",
                                      Vrmat(VrmatAsset("/out/Diffuse", "BRDF", parameters) + VrmatBitmap("wood.jpg")));
