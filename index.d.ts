@@ -55,7 +55,9 @@ export type ErrorCode =
   | 59
   /** Simplifying: unexpected failure or no model, the simplifier failed. */
   | 60 | 62
-  /** Exporting: no model, an output that cannot be written or any other failure; the materials cannot be written. */
+  /** Exporting: no model, an output that cannot be written or any other failure; the materials cannot be written.
+   *  An output onto the model's own file (unless it is a .skp file) or onto one of its maps is refused with 70, its
+   *  details being the output's path, ": " and the reason. */
   | 70 | 72
   /** The Enscape, Thea or V-Ray proxy cannot be written; the export goes on without it. */
   | 74 | 75 | 76

@@ -4,12 +4,14 @@
 #include <stdexcept>
 
 #include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
 
 #include "VelmoraCore/automations/AutomationSet.h"
 #include "VelmoraCore/model/AssimpModel.h"
 #include "VelmoraCore/model/SkpModel.h"
 #include "VelmoraCore/model/Unexpected.h"
 #include "VelmoraCore/session/Session.h"
+#include "VelmoraCore/util/FilePaths.h"
 #include "apputil/Logger.h"
 #include "apputil/Stopwatch.h"
 #include "apputil/StringUtil.h"
@@ -18,6 +20,26 @@ namespace Velmora {
 
 namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
+
+namespace {
+
+/// An output onto a file that the model is made from would destroy it.
+std::string WhyOutputIsRefused(const fs::path& outputPath, const Import& import,
+                               const std::vector<Material>& materials) {
+    // A .skp file is what the export writes anyway, and the model keeps a copy of it to read from.
+    boost::system::error_code unrelated;
+    if (import.GetModelExtension() != ".skp" && fs::equivalent(outputPath, import.modelPath, unrelated)) {
+        return "the output would replace the model";
+    }
+    for (const Material& material : materials) {
+        for (const fs::path& map : material.ListMapFiles(import.GetSourceFolder())) {
+            if (fs::equivalent(outputPath, map, unrelated)) return "the output would replace a map of the model";
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 Import::Import(Session& session) : session(session) {}
 
@@ -48,15 +70,22 @@ bool Import::ExportToSkp(const fs::path& outputPath, bool singleMaterial, bool t
     Logger::Get()->info("Exporting model to {}...", outputPath);
     const BrennickUtil::Stopwatch stopwatch;
     if (!model) throw std::runtime_error("no model loaded");
+    const std::vector<Material>& exported = GetMaterials();
+    if (const std::string why = WhyOutputIsRefused(outputPath, *this, exported); !why.empty()) {
+        const std::string details = fmt::format("{}: {}", Utils::PathToUtf8(outputPath), why);
+        Logger::Get()->error("Cannot export the model to {}", details);
+        Queue().PushError({ErrorCode::ExportUnexpected, details});
+        return false;
+    }
 
     // The host may have set only some of the fields, and the export reads them all.
     Modifiers modifiers = Modifiers::GetDefault();
     modifiers.Merge(session.GetModifiers());
 
-    const bool exported = model->ExportToSkp(outputPath, GetMaterials(), session.options, modifiers, GetSourceFolder(),
-                                             singleMaterial, theaModPath);
+    const bool saved = model->ExportToSkp(outputPath, exported, session.options, modifiers, GetSourceFolder(),
+                                          singleMaterial, theaModPath);
     Logger::Get()->info("Skp export finished ({} ms)", stopwatch.Milliseconds());
-    return exported;
+    return saved;
 } catch (const std::exception& exception) {
     ReportUnexpected(Queue(), ErrorCode::ExportUnexpected, exception);
     return false;

@@ -70,6 +70,37 @@ TEST(Import, WithoutAModelTheExportFails) {
     EXPECT_EQ(import.GetSourceFolder(), ".");
 }
 
+TEST(Import, AnOutputOntoTheModelOrOneOfItsMapsIsRefusedAndHarmsNothing) {
+    Conversion conversion;
+    const fs::path map = WriteImage(conversion.folder / "wood.png");
+    WriteFile(conversion.folder / "in.mtl", "newmtl wood\nmap_Kd wood.png\n");
+    ASSERT_TRUE(conversion.Load("in.obj", "mtllib in.mtl\nusemtl wood\n" + BoxObj()));
+    const fs::path input = conversion.folder / "in.obj";
+    const std::string bytes[] = {ReadFile(input), ReadFile(map)};
+    const fs::path link = conversion.outputFolder / "link";
+    fs::create_directory_symlink(conversion.folder.Path(), link);
+
+    const std::pair<fs::path, std::string> cases[] = {{input, "the model"},
+                                                      {link / "in.obj", "the model"},
+                                                      {map, "a map of the model"},
+                                                      {link / "wood.png", "a map of the model"}};
+    for (const bool copyMaps : {true, false}) {
+        for (const auto& [output, what] : cases) {
+            SCOPED_TRACE(output);
+            conversion.session.options.copyMaps = copyMaps;
+            conversion.output = output;
+            EXPECT_FALSE(conversion.Export());
+            ASSERT_THAT(conversion.Errors(), ElementsAre(70));
+            EXPECT_EQ(conversion.session.errors.errors.front().details,
+                      output.string() + ": the output would replace " + what);
+            conversion.session.errors.errors = {};
+        }
+    }
+    EXPECT_EQ(ReadFile(input), bytes[0]);
+    EXPECT_EQ(ReadFile(map), bytes[1]);
+    EXPECT_THAT(ListFolder(conversion.folder.Path()), ElementsAre("in.mtl", "in.obj", "wood.png"));
+}
+
 TEST(Import, EmbeddedTexturesStayInTheirOwnFoldersWhichGoWithTheImport) {
     Session session;
     auto import = std::make_unique<Import>(session);
