@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "VelmoraCore/export/ExportMaterials.h"
+#include "VelmoraCore/export/MapReferences.h"
 #include "VelmoraCore/export/ModelSettings.h"
 #include "VelmoraCore/export/Proxies.h"
 #include "VelmoraCore/export/SceneConversion.h"
@@ -147,6 +148,14 @@ Failure WriteScene(OwnedModel model, const aiScene& scene, const aiScene& proxyS
     return Save(model, request.outputPath);
 }
 
+/// The materials that the model keeps name the maps where they were, and must name their copies now.
+void RedirectToCopies(SUModelRef model, const ExportRequest& request) {
+    std::vector<SUMaterialRef> own(request.materials.size());
+    size_t count = 0;
+    if (!Check(SUModelGetMaterials(model, own.size(), own.data(), &count), "cannot get model materials")) return;
+    for (size_t i = 0; i < count; ++i) RedirectMapReferences(own[i], request.materials[i], request);
+}
+
 /// `model` is the input's, or the placeholder file's when the modifiers ask for that.
 Failure WriteModel(SUModelRef model, SUModelRef proxyModel, const aiScene* proxyScene, const ExportRequest& request,
                    ErrorQueue& errors) {
@@ -155,6 +164,8 @@ Failure WriteModel(SUModelRef model, SUModelRef proxyModel, const aiScene* proxy
     if (overwrite && !request.materials.empty() && shouldAddMaterialsToModel(modifiers)) {
         if (!OverwriteMaterials(model, request)) return otherFailure;
     }
+    // Also after an overwrite, which leaves the plugins of the material's former name in place.
+    if (request.options.copyMaps && !UsesPlaceholderFile(modifiers)) RedirectToCopies(model, request);
 
     const auto exportFullGeometry = [&](const ExportRequest& fullGeometry) {
         return !WriteModel(proxyModel, proxyModel, proxyScene, fullGeometry, errors);

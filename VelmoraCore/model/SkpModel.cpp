@@ -14,6 +14,7 @@
 #include "VelmoraCore/util/Transforms.h"
 #include "apputil/AtomicFile.h"
 #include "apputil/Logger.h"
+#include "apputil/StringUtil.h"
 
 namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
@@ -68,6 +69,15 @@ void WarnOfUncarriedContent(SUModelRef model) {
     std::string content;
     FetchText(Check, model, SUModelGetUncarriedContent, "uncarried content string", content);
     if (!content.empty()) Logger::Get()->warn("The export leaves out what it cannot carry: {}", content);
+}
+
+std::vector<Material> WithoutPrefix(std::vector<Material> materials, const std::string& prefix) {
+    for (Material& material : materials) {
+        if (material.name.size() > prefix.size() && material.name.starts_with(prefix)) {
+            material.name.erase(0, prefix.size());
+        }
+    }
+    return materials;
 }
 
 }  // namespace
@@ -183,9 +193,13 @@ void SkpModel::KeepOriginalIfOverwritten(const fs::path& outputPath) const {
     modelPath = copy;
 }
 
-bool SkpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Material>& materials, const Options& options,
+bool SkpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Material>& given, const Options& options,
                            const Modifiers& modifiers, const fs::path& sourceFolder, bool singleMaterial,
                            bool theaModPath) const {
+    // Names that an earlier export gave carry the stem of that file, which this one replaces rather than adds to.
+    const bool renames = options.prefixMaterials && modifiers.overwriteSkpMaterials.value();
+    const std::vector<Material> materials =
+        renames ? WithoutPrefix(given, BrennickUtil::ToValidUtf8(modelPath.stem().string()) + "_") : given;
     KeepOriginalIfOverwritten(outputPath);
     if (modifiers.proxyEnscape.value()) KeepOriginalIfOverwritten(CompanionOf(outputPath, fullGeometryEnding));
     const OwnedModel output = GenerateOutputModel(modifiers, false);

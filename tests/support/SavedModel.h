@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,30 @@ inline std::string Attribute(const skp::Entity& entity, std::string_view diction
     const auto found = std::ranges::find(entity.dictionaries, dictionary, &skp::Dictionary::name);
     const skp::Value* value = found == entity.dictionaries.end() ? nullptr : found->Find(key);
     return value ? std::get<std::string>(value->data) : "";
+}
+
+/// Every image that a text names.
+inline std::vector<std::string> NamedImages(const std::string& text) {
+    static const std::regex image(R"([^"<>\s]+\.png)");
+    std::vector<std::string> names;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), image); match != std::sregex_iterator(); ++match) {
+        names.push_back(match->str());
+    }
+    return names;
+}
+
+/// Every image that the material's texture and its dictionaries name.
+inline std::vector<std::string> NamedImages(const skp::Material& material) {
+    std::vector<std::string> names;
+    if (material.texture) names.push_back(material.texture->fileName);
+    for (const skp::Dictionary& dictionary : material.dictionaries) {
+        for (const auto& [key, value] : dictionary.entries) {
+            if (const auto* text = std::get_if<std::string>(&value.data)) {
+                for (std::string& name : NamedImages(*text)) names.push_back(std::move(name));
+            }
+        }
+    }
+    return names;
 }
 
 /// In the model's order, without those behind images.

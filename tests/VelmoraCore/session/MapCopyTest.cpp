@@ -1,6 +1,4 @@
 #include <optional>
-#include <regex>
-#include <set>
 
 #include "platform/sketchup/file/SkpFile.h"
 #include "tests/VelmoraCore/session/Conversion.h"
@@ -12,30 +10,6 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
-
-/// Every image that a text names.
-std::vector<std::string> NamedImages(const std::string& text) {
-    static const std::regex image(R"([^"<>\s]+\.png)");
-    std::vector<std::string> names;
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), image); match != std::sregex_iterator(); ++match) {
-        names.push_back(match->str());
-    }
-    return names;
-}
-
-/// Every image that the material's texture and its dictionaries name.
-std::vector<std::string> NamedImages(const skp::Material& material) {
-    std::vector<std::string> names;
-    if (material.texture) names.push_back(material.texture->fileName);
-    for (const skp::Dictionary& dictionary : material.dictionaries) {
-        for (const auto& [key, value] : dictionary.entries) {
-            if (const auto* text = std::get_if<std::string>(&value.data)) {
-                for (std::string& name : NamedImages(*text)) names.push_back(std::move(name));
-            }
-        }
-    }
-    return names;
-}
 
 enum class AtTarget { Nothing, FileOfTheUsers, CopyOfAnEarlierExport };
 

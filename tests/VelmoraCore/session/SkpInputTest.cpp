@@ -371,6 +371,40 @@ TEST(SkpInput, ImagesOfOneNameEachComeBackFromOurOwnFile) {
     }
 }
 
+TEST(SkpInput, OurOwnMaterialsNameTheCopiesOfTheirMapsAndTakeOnePrefix) {
+    Conversion first, second;
+    WriteImage(first.folder / "maps/wood.png");
+    WriteFile(first.folder / "in.mtl", "newmtl wood\nmap_Kd maps/wood.png\n");
+    first.output = first.outputFolder / "made.skp";
+    ASSERT_TRUE(first.Load("in.obj", "mtllib in.mtl\nusemtl wood\n" + BoxObj()) && first.Export());
+
+    // The last export goes onto its own input.
+    const std::tuple<fs::path, bool, const char*> cases[] = {{first.output, false, "made_wood"},
+                                                             {first.output, true, "z_wood"},
+                                                             {second.outputFolder / "z.skp", true, "z_wood"}};
+    for (const auto& [input, overwrite, name] : cases) {
+        SCOPED_TRACE(input);
+        ASSERT_TRUE(second.Load(input));
+        second.output = second.outputFolder / "z.skp";
+        second.session.modifiers.overwriteSkpMaterials = overwrite;
+        ASSERT_TRUE(second.Export());
+
+        const auto model = ReadSaved(second.output);
+        const auto wood =
+            std::ranges::find_if(model->materials, [](const auto& m) { return m->name.ends_with("wood"); });
+        ASSERT_NE(wood, model->materials.end());
+        EXPECT_EQ((*wood)->name, name);
+        const std::vector<std::string> named = NamedImages(**wood);
+        EXPECT_GT(named.size(), 1u);
+        for (const fs::path image : named) {
+            EXPECT_EQ(image.has_parent_path() ? image.parent_path() : second.outputFolder.Path(),
+                      second.outputFolder.Path())
+                << image;
+        }
+        EXPECT_TRUE(fs::is_regular_file(second.outputFolder / "wood.png"));
+    }
+}
+
 TEST(SkpInput, ExportsOntoTheInputAllStartFromWhatWasLoadedAndAFailedOneLeavesItWhole) {
     Drawing drawing;
     AddTriangle(drawing.root, 0);
