@@ -62,6 +62,17 @@ SUResult SUMaterialSetType(SUMaterialRef material, SUMaterialType type) {
     });
 }
 
+SUResult SUMaterialGetColorizeType(SUMaterialRef material, SUMaterialColorizeType* type) {
+    return Call([&] { Out(type) = static_cast<SUMaterialColorizeType>(Resolve(material).colorize); });
+}
+
+SUResult SUMaterialSetColorizeType(SUMaterialRef material, SUMaterialColorizeType type) {
+    return Call([&] {
+        Require(type == SUMaterialColorizeType_Shift || type == SUMaterialColorizeType_Tint, SU_ERROR_OUT_OF_RANGE);
+        Resolve(material).colorize = static_cast<Material::Colorize>(type);
+    });
+}
+
 SUResult SUMaterialGetColor(SUMaterialRef material, SUColor* color) {
     return Call([&] {
         const std::optional<Color>& own = Resolve(material).color;

@@ -105,7 +105,7 @@ void ArchiveReader::ReadMaterial(Material& material) {
     material.color = in.Read<Color>();
     in.SkipString();
     material.type = ToMaterialType(in.U32());
-    in.Skip(4);
+    material.colorize = ToColorize(in.U32());
     material.opacity = ToOpacity(in.F64());
     material.useOpacity = in.Bool();
 }

@@ -106,7 +106,7 @@ private:
         if (textured)
             WriteTexture(*material.texture,
                          type == Material::Type::ColorizedTexture ? color : material.texture->average);
-        out.Put(isInternal, color, "", type, 0, 1 - material.opacity, material.useOpacity);
+        out.Put(isInternal, color, "", type, material.colorize, 1 - material.opacity, material.useOpacity);
     }
 
     void WriteTexture(const Texture& texture, Color shown) {

@@ -87,6 +87,11 @@ Material::Type ToMaterialType(uint64_t number) {
     return known ? static_cast<Material::Type>(number) : Material::Type::Colored;
 }
 
+Material::Colorize ToColorize(uint64_t number) {
+    return number == static_cast<uint64_t>(Material::Colorize::Tint) ? Material::Colorize::Tint
+                                                                     : Material::Colorize::Shift;
+}
+
 Definition::Kind ToDefinitionKind(uint64_t number) {
     Expect(number <= static_cast<uint64_t>(Definition::Kind::Image), "a definition is of an unknown kind");
     return static_cast<Definition::Kind>(number);

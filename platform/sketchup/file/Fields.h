@@ -30,6 +30,7 @@ std::optional<Arc> FiniteArc(const Arc& arc);
 double2 ToTile(double width, double height);
 double ToOpacity(double transparency);
 Material::Type ToMaterialType(uint64_t number);
+Material::Colorize ToColorize(uint64_t number);
 Definition::Kind ToDefinitionKind(uint64_t number);
 
 /// Nothing for a camera that shows nothing.

@@ -59,6 +59,7 @@ void ZipMaterials::Read(const std::string& folder, Material& material) {
 
     if (std::string name = Text(*element, "name"); !name.empty()) material.name = std::move(name);
     material.type = ToMaterialType(Number<uint32_t>(*element, "type"));
+    material.colorize = ToColorize(Number<uint32_t>(*element, "colorizeType"));
     material.color = {Number<uint8_t>(*element, "colorRed"), Number<uint8_t>(*element, "colorGreen"),
                       Number<uint8_t>(*element, "colorBlue")};
     material.opacity = ToOpacity(Number<double>(*element, "trans"));

@@ -8,6 +8,11 @@ enum SUMaterialType {
     SUMaterialType_ColorizedTexture = 2,
 };
 
+enum SUMaterialColorizeType {
+    SUMaterialColorizeType_Shift = 0,
+    SUMaterialColorizeType_Tint = 1,
+};
+
 SUResult SUMaterialCreate(SUMaterialRef* material);
 SUResult SUMaterialRelease(SUMaterialRef* material);
 SUEntityRef SUMaterialToEntity(SUMaterialRef material);
@@ -22,6 +27,10 @@ SUResult SUMaterialSetName(SUMaterialRef material, const char* name);
 
 /// `SUMaterialType_Colored` discards the texture.
 SUResult SUMaterialSetType(SUMaterialRef material, SUMaterialType type);
+
+/// Kept whatever the type, though only a colorized texture shows it.
+SUResult SUMaterialGetColorizeType(SUMaterialRef material, SUMaterialColorizeType* type);
+SUResult SUMaterialSetColorizeType(SUMaterialRef material, SUMaterialColorizeType type);
 
 /// `SU_ERROR_NO_DATA` when none was set.
 SUResult SUMaterialGetColor(SUMaterialRef material, SUColor* color);

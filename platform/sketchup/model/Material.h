@@ -30,8 +30,12 @@ struct Texture : Entity {
 struct Material : Entity, std::enable_shared_from_this<Material> {
     enum class Type : uint32_t { Colored = 0, Textured = 1, ColorizedTexture = 2 };
 
+    /// How a colorized texture takes the colour. Files keep it for every material, and so must a model written back.
+    enum class Colorize : uint32_t { Shift = 0, Tint = 1 };
+
     std::string name;
     Type type = Type::Colored;
+    Colorize colorize = Colorize::Shift;
     std::optional<Color> color;
     std::shared_ptr<Texture> texture;
     uint64_t textureGeneration = 0;  ///< Grows each time the texture is replaced or dropped through a handle.

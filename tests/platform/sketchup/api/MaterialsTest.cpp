@@ -38,8 +38,10 @@ TEST_F(MaterialsTest, KeepTheirLookThroughAFile) {
     SUMaterialSetColor(glass, &color);
     SUMaterialSetOpacity(glass, 0.25);
     SUMaterialSetUseOpacity(glass, true);
+    EXPECT_OK(SUMaterialSetColorizeType(glass, SUMaterialColorizeType_Tint));
 
     EXPECT_EQ(SUMaterialSetTexture(unlit, {}), SU_ERROR_INVALID_INPUT);
+    EXPECT_EQ(SUMaterialSetColorizeType(unlit, static_cast<SUMaterialColorizeType>(2)), SU_ERROR_OUT_OF_RANGE);
     EXPECT_EQ(SUMaterialGetColor(unlit, &color), SU_ERROR_NO_DATA);
     SUMaterialSetType(unlit, SUMaterialType_Textured);
     SUMaterialSetOpacity(unlit, 0.5);
@@ -50,6 +52,8 @@ TEST_F(MaterialsTest, KeepTheirLookThroughAFile) {
     EXPECT_THAT(Get(SUMaterialGetColor, materials[0]), testing::FieldsAre(10, 20, 30, 255));
     EXPECT_EQ(Get(SUMaterialGetOpacity, materials[0]), 0.25);
     EXPECT_EQ(Get(SUMaterialGetOpacity, materials[1]), 1);
+    EXPECT_EQ(Get(SUMaterialGetColorizeType, materials[0]), SUMaterialColorizeType_Tint);
+    EXPECT_EQ(Get(SUMaterialGetColorizeType, materials[1]), SUMaterialColorizeType_Shift);
     SUTextureRef texture;
     for (const SUMaterialRef material : materials)
         EXPECT_EQ(SUMaterialGetTexture(material, &texture), SU_ERROR_NO_DATA);

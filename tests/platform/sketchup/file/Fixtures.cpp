@@ -36,7 +36,7 @@ public:
 
 private:
     void Look(const Material& m) {
-        Line("material", m.name, m.ShownType(), m.ShownColor(), float(m.opacity), m.useOpacity, m.ofImage,
+        Line("material", m.name, m.ShownType(), m.colorize, m.ShownColor(), float(m.opacity), m.useOpacity, m.ofImage,
              m.dictionaries);
         if (const auto& t = m.texture) {
             Line(t->fileName, t->tile.x, t->tile.y, t->average, t->dictionaries, t->bitmap->format,

@@ -65,7 +65,7 @@ std::string Triangle() {
 
 std::string MaterialXml(const std::string& image) {
     return R"(<?xml version="1.0"?><materialDocument><mat:material name="&lt;Eiche&gt; ä" type="2" colorRed="1"
-        colorGreen="2" colorBlue="3" trans="0.25" useTrans="1" hasTexture="1"><mat:texture textureFilename="oak"
+        colorGreen="2" colorBlue="3" colorizeType="1" trans="0.25" useTrans="1" hasTexture="1"><mat:texture textureFilename="oak"
         xScale="2.5" yScale="0"><mat:images><mat:image path=")" +
            image + R"("/></mat:images></mat:texture></mat:material></materialDocument>)";
 }
@@ -125,6 +125,7 @@ TEST(ZipReader, MaterialsGetTheirLookFromEntriesNeverFromFiles) {
     EXPECT_EQ(material->name, "<Eiche> ä");
     EXPECT_EQ(material->type, Material::Type::ColorizedTexture);
     EXPECT_EQ(material->color, (Color{1, 2, 3}));
+    EXPECT_EQ(material->colorize, Material::Colorize::Tint);
     EXPECT_EQ(material->opacity, 0.75);
     EXPECT_EQ(material->texture->tile, (double2{2.5, 1}));
     EXPECT_EQ(material->texture->bitmap->bytes, ReadFile(png));
