@@ -73,6 +73,31 @@ void AddTriangle(SUEntitiesRef entities, double z, SUMaterialRef paint = {}) {
     Ok(SUEntitiesFill(entities, input, true));
 }
 
+using Colorizing = std::vector<std::pair<std::string, SUMaterialColorizeType>>;
+
+/// Each material's name and how it takes its colour, as the API reads them from the file.
+Colorizing ColorizingIn(const fs::path& file) {
+    OwnedModel model;
+    Ok(SUModelCreateFromFile(model.Out(), file.c_str()));
+    Colorizing found;
+    for (const SUMaterialRef material : GetMaterials(model)) {
+        OwnedString name;
+        Ok(SUStringCreate(name.Out()));
+        Ok(SUMaterialGetName(material, name.Out()));
+        SUMaterialColorizeType type;
+        Ok(SUMaterialGetColorizeType(material, &type));
+        found.emplace_back(SUStringToStr(name), type);
+    }
+    return found;
+}
+
+/// Writes the file back through a session as it was.
+Colorizing ColorizingWrittenBack(const fs::path& file) {
+    Conversion conversion;
+    EXPECT_TRUE(conversion.Load(file) && conversion.Export());
+    return ColorizingIn(conversion.output);
+}
+
 }  // namespace
 
 TEST(SkpInput, EverySampleLoadsAndExportsWithItsMeasurements) {
@@ -423,4 +448,38 @@ TEST(SkpInput, ExportsOntoTheInputAllStartFromWhatWasLoadedAndAFailedOneLeavesIt
     EXPECT_THAT(conversion.Errors(), ElementsAre(70));
     EXPECT_EQ(ReadFile(conversion.output), bytes);
     EXPECT_THAT(ListFolder(conversion.outputFolder.Path()), ElementsAre("out.skp"));
+}
+
+TEST(SkpInput, WrittenBackOurOwnMaterialsKeepHowTheyAreColorized) {
+    // Real files give plain colours a way too, so they keep theirs.
+    const struct {
+        const char* name;
+        bool textured;
+        SUMaterialColorizeType colorize;
+    } cases[] = {{"shifted", true, SUMaterialColorizeType_Shift},
+                 {"tinted", true, SUMaterialColorizeType_Tint},
+                 {"plain but tinted", false, SUMaterialColorizeType_Tint}};
+    Drawing drawing;
+    const fs::path image = WriteImage(drawing.folder / "wood.png");
+    Colorizing expected;
+    for (const auto& [name, textured, colorize] : cases) {
+        const SUMaterialRef material = AddMaterial(drawing.model, name, textured ? image : fs::path());
+        if (textured) Ok(SUMaterialSetType(material, SUMaterialType_ColorizedTexture));
+        Ok(SUMaterialSetColorizeType(material, colorize));
+        AddTriangle(drawing.root, double(expected.size()), material);
+        expected.emplace_back(name, colorize);
+    }
+    EXPECT_EQ(ColorizingWrittenBack(drawing.Save(drawing.folder / "own.skp")), expected);
+}
+
+TEST(SkpInput, WrittenBackSamplesKeepHowTheirMaterialsAreColorized) {
+    SKIP_WITHOUT_SAMPLES();
+    const Colorizing materials = ColorizingIn(Sample("v15-materials.skp"));
+    EXPECT_THAT(materials,
+                testing::IsSupersetOf({Colorizing::value_type{"TexturedShifted", SUMaterialColorizeType_Shift},
+                                       Colorizing::value_type{"TexturedTinted", SUMaterialColorizeType_Tint}}));
+    EXPECT_EQ(ColorizingWrittenBack(Sample("v15-materials.skp")), materials);
+    for (const char* name : {"v07-nested-groups.skp", "v17-chapel.skp"}) {
+        EXPECT_EQ(ColorizingWrittenBack(Sample(name)), ColorizingIn(Sample(name))) << name;
+    }
 }
