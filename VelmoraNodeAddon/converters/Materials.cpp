@@ -101,8 +101,9 @@ void ReadField(JsValue value, Material& material, aiColor3D Material::*field) {
     // A channel that is missing, or a value that holds none, reads as NaN, which the check refuses.
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
     aiColor3D& color = material.*field;
-    for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t i = 0; i < 3; ++i) {
         color[i] = value->IsObject() ? ToFloat(GetElement(value.As<v8::Object>(), i)) : none;
+    }
     CheckFieldValue(field, color);
 }
 
@@ -142,17 +143,17 @@ std::vector<Material> MaterialsFromJSObjects(JsArray array) {
     std::map<xg::Guid, size_t> indices;
     for (uint32_t i = 0, count = array->Length(); i < count; ++i) {
         const Nan::HandleScope scope;
-        const auto refuse = [&](std::string_view reason) {
-            throw Refusal(fmt::format("[API] invalid material {}: {}", i, reason));
+        const auto invalid = [&](std::string_view reason) {
+            return Refusal(fmt::format("[API] invalid material {}: {}", i, reason));
         };
         try {
             materials.push_back(MaterialFromJSObject(Checked(Nan::To<v8::Object>(GetElement(array, i)))));
-        } catch (const InvalidValue& invalid) {
-            refuse(invalid.what());
+        } catch (const InvalidValue& value) {
+            throw invalid(value.what());
         }
         // Materials are told apart by their GUIDs alone.
         const auto [first, isNew] = indices.try_emplace(materials.back().guid, i);
-        if (!isNew) refuse(fmt::format("guid must differ from that of material {}", first->second));
+        if (!isNew) throw invalid(fmt::format("guid must differ from that of material {}", first->second));
     }
     return materials;
 }

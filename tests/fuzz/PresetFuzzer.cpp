@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         modifiers.FromJson(json);
     } catch (const std::exception&) {
-        // What was read before the fault stays in use, so it must be sound too.
+        // A preset is taken whole or not at all.
+        if (Written(modifiers) != Written(Velmora::Modifiers())) std::abort();
     }
 
     // Whatever was read can be saved, and loading that again loses nothing.
