@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "apputil/ImageDecoder.h"
+
 namespace Velmora::Addon {
 
 void ImporterContext::RunUnlessClosing(const std::function<void()>& work) {
@@ -11,6 +13,8 @@ void ImporterContext::RunUnlessClosing(const std::function<void()>& work) {
 
 void ImporterContext::Close() {
     closing = true;
+    // A decode may take minutes; those that run fail at once, so that the requests waiting on them end.
+    BrennickUtil::ImageDecoder::Stop();
     const std::lock_guard lock(working);
     session.reset();
 }

@@ -13,6 +13,7 @@
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 #include <boost/filesystem/exception.hpp>
+#include <boost/filesystem/operations.hpp>
 
 #include "apputil/AtomicFile.h"
 #include "apputil/ImageDecoder.h"
@@ -138,12 +139,15 @@ std::optional<std::string> FitToWriter(Pixels& pixels, const std::string& format
 }
 
 /// Reads the first image, at 8 bits and at most four channels.
-ConvertImageResult Read(OIIO::ImageInput& reader, Pixels& pixels) {
+ConvertImageResult Read(OIIO::ImageInput& reader, Pixels& pixels, const BeforeReading& beforeReading) {
     // A volume has more pixels than its width and height tell.
     const OIIO::ImageSpec& source = reader.spec();
     const OIIO::ImageSpec spec(source.width, source.height, std::min(source.nchannels, 4), OIIO::TypeDesc::UINT8);
     const OIIO::imagesize_t size = OIIO::clamped_mult64(source.image_pixels(), spec.pixel_bytes());
     if (size > maxImageBytes) return Unexpected("the image is too large");
+    if (beforeReading)
+        if (const auto why = beforeReading({source.image_pixels(), source.image_bytes()}))
+            return Failure("Cannot read input image: " + *why);
 
     std::vector<uint8_t> data(size);
     if (size == 0 || !reader.read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, data.data()))
@@ -162,19 +166,20 @@ OIIO::ImageSpec Unassociated() {
 
 /// Reads `path` with the reader of `format`, or, without a format, with whichever of the library's readers takes the
 /// file.
-ConvertImageResult OpenAndRead(const std::string& path, const char* format, Pixels& pixels) {
+ConvertImageResult OpenAndRead(const std::string& path, const char* format, Pixels& pixels,
+                               const BeforeReading& beforeReading = {}) {
     try {
         const OIIO::ImageSpec config = Unassociated();
         if (!format) {
             const auto reader = OIIO::ImageInput::open(path, &config);
             if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
-            return Read(*reader, pixels);
+            return Read(*reader, pixels, beforeReading);
         }
         const auto reader = OIIO::ImageInput::create(format);
         if (!reader) return Failure("Cannot open input image: " + OIIO::geterror());
         OIIO::ImageSpec spec;
         if (!reader->open(path, spec, config)) return Failure("Cannot open input image: " + reader->geterror());
-        return Read(*reader, pixels);
+        return Read(*reader, pixels, beforeReading);
     } catch (...) {
         return Unexpected(OIIO::geterror());
     }
@@ -185,6 +190,7 @@ ConvertImageResult OpenAndRead(const std::string& path, const char* format, Pixe
 const char* TrustedFormatOf(const fs::path& input) {
     std::array<char, 4> head{};
     std::ifstream file(input.string(), std::ios::binary);
+    if (!file) return nullptr;
     file.read(head.data(), head.size());
     const std::string_view bytes(head.data(), static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     if (bytes.starts_with("\x89PNG")) return "png";
@@ -192,15 +198,26 @@ const char* TrustedFormatOf(const fs::path& input) {
     return nullptr;
 }
 
+/// A failure that says why, also when a reader said nothing.
+ConvertImageResult Explained(ConvertImageResult result) {
+    if (!result.success && (result.message.empty() || result.message.ends_with(": ")))
+        result.message +=
+            result.message.empty() ? "Cannot read input image: its reader gave no reason" : "its reader gave no reason";
+    return result;
+}
+
 }  // namespace
 
 ConvertImageResult ReadImage(const fs::path& input, Pixels& pixels) {
-    if (const char* format = TrustedFormatOf(input)) return OpenAndRead(input.string(), format, pixels);
-    return ImageDecoder::Decode(input, pixels);
+    // Opening a FIFO for reading waits for a writer, and a device may never end.
+    if (boost::system::error_code error; !fs::is_regular_file(input, error))
+        return Failure("Cannot open input image: " + (error ? error.message() : "it is not a regular file"));
+    if (const char* format = TrustedFormatOf(input)) return Explained(OpenAndRead(input.string(), format, pixels));
+    return Explained(ImageDecoder::Decode(input, pixels));
 }
 
-ConvertImageResult ReadImageInProcess(const fs::path& input, Pixels& pixels) {
-    return OpenAndRead(input.string(), nullptr, pixels);
+ConvertImageResult ReadImageInProcess(const fs::path& input, Pixels& pixels, const BeforeReading& beforeReading) {
+    return OpenAndRead(input.string(), nullptr, pixels, beforeReading);
 }
 
 ConvertImageResult EncodePng(const Pixels& pixels, std::string& png) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <boost/filesystem/path.hpp>
@@ -26,8 +29,18 @@ ConvertImageResult ConvertImageToPng(const boost::filesystem::path& input, std::
 /// decoder program.
 ConvertImageResult ReadImage(const boost::filesystem::path& input, Pixels& pixels);
 
+/// What a reader knows once it has opened a file, before it reads the texels.
+struct OpenedImage {
+    uint64_t texels = 0;  ///< Of all of the first image: a volume's depth counts too.
+    uint64_t bytes = 0;   ///< The same in the file's own layout.
+};
+
+/// Runs once the file is open and before its texels are read, and gives why they are not to be read.
+using BeforeReading = std::function<std::optional<std::string>(const OpenedImage&)>;
+
 /// The same with whichever of the library's readers takes the file, in this process: the decoder program's work.
-ConvertImageResult ReadImageInProcess(const boost::filesystem::path& input, Pixels& pixels);
+ConvertImageResult ReadImageInProcess(const boost::filesystem::path& input, Pixels& pixels,
+                                      const BeforeReading& beforeReading = {});
 
 /// `pixels` as the bytes of a PNG file.
 ConvertImageResult EncodePng(const Pixels& pixels, std::string& png);

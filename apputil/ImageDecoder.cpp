@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
+#include <list>
 #include <mutex>
+#include <thread>
+#include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,6 +23,7 @@
 
 #include "apputil/ChildProcess.h"
 #include "apputil/Paths.h"
+#include "apputil/Sandbox.h"
 #include "apputil/StringUtil.h"
 
 namespace fs = boost::filesystem;
@@ -26,35 +33,46 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The largest image that a conversion takes, with the shape ahead of it.
-constexpr size_t mostOutput = (size_t{1} << 31) + 4096;
+/// The largest image that a conversion takes.
+constexpr uint64_t mostImage = std::numeric_limits<int32_t>::max();
 constexpr size_t mostMessage = 4096;
 constexpr size_t longestPath = 65536;
 /// The exit status of the copy that could not decode its image; its output is then why.
 constexpr int refused = 10;
-/// What the program may take beyond an image's own time to answer.
+/// What the program may take beyond a copy's own time to answer.
 constexpr std::chrono::seconds answerMargin{10};
+/// The processor time of a copy past which it is killed outright, beyond that at which it is asked to end.
+constexpr rlim_t cpuGrace = 2;
 
-// Host and program come from one build, so the two records need no more than their layout.
 struct Request {
     uint64_t milliseconds = 0;
+    uint64_t millisecondsPerMegatexel = 0;
     uint64_t memoryMiB = 0;
     uint64_t pathSize = 0;
 };
 
-struct Answer {
-    int32_t status = 0;  ///< As `waitpid` gives it; -1 when no copy could be made.
-    uint32_t killed = 0;
-    uint64_t size = 0;
+/// What a copy says first, once it has opened the file: how large the image is. Zero when it could not open it.
+struct Opened {
+    uint64_t texels = 0;
+    uint64_t bytes = 0;  ///< In the file's own layout.
 };
 
-/// What the program's answer holds ahead of the texels.
+/// What a copy's answer holds ahead of the texels.
 struct Shape {
     int32_t width = 0;
     int32_t height = 0;
     int32_t channels = 0;
     std::array<std::array<char, 16>, 4> names{};
 };
+
+/// A copy's whole output: what it opened, then the shape and texels or why not.
+constexpr uint64_t mostOutput = sizeof(Opened) + sizeof(Shape) + mostImage;
+
+std::chrono::milliseconds TimeFor(const Request& request, uint64_t texels) {
+    const double megatexels = static_cast<double>(std::min<uint64_t>(texels, mostImage)) / 1e6;
+    return std::chrono::milliseconds(request.milliseconds) +
+           std::chrono::milliseconds(static_cast<int64_t>(megatexels * request.millisecondsPerMegatexel));
+}
 
 /// Sends without the signal that would end the host when the program is gone.
 bool SendAll(int channel, const void* data, size_t size) {
@@ -76,7 +94,7 @@ bool ReceiveAll(int channel, void* data, size_t size, std::optional<Clock::time_
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             pollfd ready{channel, POLLIN, 0};
-            const int polled = poll(&ready, 1, static_cast<int>(std::max<decltype(left)>(left, 0)));
+            const int polled = poll(&ready, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, INT32_MAX)));
             if (polled < 0 && errno == EINTR) continue;
             if (polled <= 0) return false;
         }
@@ -94,23 +112,53 @@ bool WriteAll(int channel, const void* data, size_t size) {
     for (size_t written = 0; written < size;) {
         const ssize_t count = write(channel, bytes + written, size - written);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
+        if (count <= 0) return false;
         written += static_cast<size_t>(count);
     }
     return true;
 }
 
-bool Limit(int resource, rlim_t value) {
-    const rlimit limit{value, value};
+bool Limit(int resource, rlim_t soft, rlim_t hard) {
+    const rlimit limit{soft, hard};
     return setrlimit(resource, &limit) == 0;
 }
 
-/// The work of the copy that reads one image: the PNG file, or why not, on its standard output.
-int DecodeOne(const Request& request, const std::string& path) {
-    const rlim_t memory = rlim_t{request.memoryMiB} << 20, seconds = (request.milliseconds + 999) / 1000;
-    if ((limitsMemory && !Limit(RLIMIT_DATA, memory)) || !Limit(RLIMIT_CPU, std::max<rlim_t>(seconds, 1))) return 3;
+rlim_t Seconds(std::chrono::milliseconds time) {
+    return std::max<rlim_t>((time.count() + 999) / 1000, 1);
+}
+
+/// The work of the copy that reads one image. It may take what the image needs once the file's header has told how
+/// large it is, and from then on it reaches nothing but the file and its output.
+int DecodeOne(const Request& request, const std::string& path, pid_t server) {
+    // A copy whose program has been killed ends with it, rather than reading on for no one.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != server) return 3;
+    // Past the hard limits the file can take nothing, whatever it makes its reader do before it is sandboxed.
+    const rlim_t mostMemory = (rlim_t{request.memoryMiB} << 20) + 4 * mostImage;
+    const rlim_t mostSeconds = Seconds(TimeFor(request, mostImage));
+    const rlim_t baseSeconds = Seconds(std::chrono::milliseconds(request.milliseconds));
+    if ((limitsMemory && !Limit(RLIMIT_DATA, rlim_t{request.memoryMiB} << 20, mostMemory)) ||
+        !Limit(RLIMIT_CPU, baseSeconds, mostSeconds + cpuGrace))
+        return 3;
+
+    // The server learns from the first record how long the copy may take.
+    bool opened = false;
+    const auto open = [&](const OpenedImage& image) -> std::optional<std::string> {
+        opened = true;
+        const Opened said{image.texels, image.bytes};
+        if (!WriteAll(STDOUT_FILENO, &said, sizeof said)) return "its output is closed";
+        const rlim_t memory = (rlim_t{request.memoryMiB} << 20) + std::min<uint64_t>(image.bytes, 2 * mostImage) +
+                              2 * std::min<uint64_t>(image.texels * 4, mostImage);
+        if ((limitsMemory && !Limit(RLIMIT_DATA, std::min(memory, mostMemory), mostMemory)) ||
+            !Limit(RLIMIT_CPU, Seconds(TimeFor(request, image.texels)), mostSeconds + cpuGrace))
+            return std::string("its limits cannot be set: ") + strerror(errno);
+        return EnterSandbox();
+    };
     Pixels pixels;
-    const auto result = ReadImageInProcess(path, pixels);
+    const auto result = ReadImageInProcess(path, pixels, open);
+    if (!opened) {
+        const Opened none;
+        if (!WriteAll(STDOUT_FILENO, &none, sizeof none)) return 4;
+    }
     if (!result.success) return WriteAll(STDOUT_FILENO, result.message.data(), result.message.size()) ? refused : 4;
     Shape shape{pixels.width, pixels.height, pixels.channels};
     for (size_t c = 0; c < std::min(pixels.names.size(), shape.names.size()); ++c)
@@ -121,74 +169,8 @@ int DecodeOne(const Request& request, const std::string& path) {
                : 4;
 }
 
-/// The program, started once and asked for one image at a time. It copies itself for each image, so that the
-/// libraries load once, and whatever a file does to a reader ends with that copy.
-class Program {
-public:
-    std::optional<ProcessResult> Decode(const fs::path& input, const Limits& limits) {
-        const std::lock_guard lock(mutex);
-        // One that has gone since the last image is started again; one that fails this image is not asked twice.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (channel < 0 && !Start()) return std::nullopt;
-            const Request request{static_cast<uint64_t>(limits.time.count()), limits.memoryMiB, input.size()};
-            const bool asked = input.size() <= longestPath && SendAll(channel, &request, sizeof request) &&
-                               SendAll(channel, input.c_str(), input.size());
-            std::optional<ProcessResult> answer;
-            if (asked) answer = Receive(Clock::now() + limits.time + answerMargin);
-            if (answer) return answer;
-            Stop();
-            if (asked) return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
-    fs::path Path() const { return Paths::InCoreDir(programName); }
-
-private:
-    bool Start() {
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-        const auto started = StartProcess({Path().string()}, ends[1]);
-        close(ends[1]);
-        if (!started) {
-            close(ends[0]);
-            return false;
-        }
-        channel = ends[0];
-        process = *started;
-        return true;
-    }
-
-    void Stop() {
-        if (channel < 0) return;
-        close(channel);
-        kill(process, SIGKILL);
-        waitpid(process, nullptr, 0);
-        channel = -1;
-    }
-
-    std::optional<ProcessResult> Receive(Clock::time_point deadline) const {
-        Answer answer;
-        if (!ReceiveAll(channel, &answer, sizeof answer, deadline) || answer.status < 0 || answer.size > mostOutput + 1)
-            return std::nullopt;
-        ProcessResult result{std::string(answer.size, '\0'), answer.status, answer.killed != 0};
-        if (!ReceiveAll(channel, result.output.data(), result.output.size(), deadline)) return std::nullopt;
-        return result;
-    }
-
-    std::mutex mutex;
-    int channel = -1;
-    pid_t process = 0;
-};
-
-std::string Stopped(int status, bool killed, const Limits& limits) {
-    if (killed) return fmt::format("its reader took longer than {:g} s", limits.time.count() / 1000.0);
-    if (WIFSIGNALED(status)) return fmt::format("its reader crashed ({})", strsignal(WTERMSIG(status)));
-    return fmt::format("its reader failed (exit status {})", WEXITSTATUS(status));
-}
-
-/// The texels of a copy's answer, which must be all that its shape says and no more.
-ConvertImageResult Unpack(const std::string& answer, Pixels& pixels) {
+/// The texels of a copy's answer, past its first record, which must be all that its shape says and no more.
+ConvertImageResult Unpack(std::string_view answer, Pixels& pixels) {
     Shape shape;
     if (answer.size() < sizeof shape) return {false, "Cannot read input image: its reader gave no image"};
     std::memcpy(&shape, answer.data(), sizeof shape);
@@ -206,42 +188,265 @@ ConvertImageResult Unpack(const std::string& answer, Pixels& pixels) {
     return {true, {}};
 }
 
+std::string Stopped(int status, bool killed, std::chrono::milliseconds time) {
+    const double seconds = static_cast<double>(time.count()) / 1000;
+    if (killed) return fmt::format("its reader took longer than {:g} s", seconds);
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return fmt::format("its reader used more than {:g} s of processor time", std::ceil(seconds));
+    if (WIFSIGNALED(status)) return fmt::format("its reader crashed ({})", strsignal(WTERMSIG(status)));
+    return fmt::format("its reader failed (exit status {})", WEXITSTATUS(status));
+}
+
+/// One program, asked for one image at a time. It copies itself for each image, so that the libraries load once, and
+/// whatever a file does to a reader ends with that copy.
+struct Program {
+    int channel = -1;
+    pid_t process = 0;
+
+    static fs::path Path() { return Paths::InCoreDir(programName); }
+
+    bool Start() {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+        const auto started = StartProcess({Path().string()}, ends[1]);
+        close(ends[1]);
+        if (!started) {
+            close(ends[0]);
+            return false;
+        }
+        channel = ends[0];
+        process = *started;
+        return true;
+    }
+
+    void End() {
+        if (channel < 0) return;
+        close(channel);
+        Reap(process);
+        channel = -1;
+    }
+};
+
+/// As many programs as the host has threads, each serving one request at a time. One that ends while no request is
+/// asked of it is reaped at once.
+class Pool {
+public:
+    Pool() : capacity(std::max(1u, std::thread::hardware_concurrency())), wake(eventfd(0, EFD_CLOEXEC)) {
+        if (wake < 0) throw std::system_error(errno, std::system_category(), "cannot make an event");
+        // Never joined: it waits as long as the host runs.
+        std::thread([this] { Watch(); }).detach();
+    }
+
+    /// A program to ask, not yet started when it is new; nothing once the pool is stopped.
+    Program* Take() {
+        std::unique_lock lock(mutex);
+        freed.wait(lock, [&] { return stopped || !idle.empty() || programs.size() < capacity; });
+        if (stopped) return nullptr;
+        if (!idle.empty()) {
+            Program* program = idle.back();
+            idle.pop_back();
+            Wake();
+            return program;
+        }
+        return &programs.emplace_back();
+    }
+
+    /// Back to the pool once it has answered, or ended (`alive` false).
+    void Give(Program* program, bool alive) {
+        const std::lock_guard lock(mutex);
+        if (alive && !stopped && program->channel >= 0) {
+            idle.push_back(program);
+            Wake();
+        } else {
+            Forget(program);
+        }
+        freed.notify_one();
+    }
+
+    /// Ends a program that failed a request, so that it may start again.
+    void Restart(Program* program) {
+        const std::lock_guard lock(mutex);
+        program->End();
+    }
+
+    bool Stopped() {
+        const std::lock_guard lock(mutex);
+        return stopped;
+    }
+
+    void Stop() {
+        const std::lock_guard lock(mutex);
+        stopped = true;
+        // Those at work end under their requests, which then fail and give them back.
+        for (Program& program : programs)
+            if (program.channel >= 0) kill(program.process, SIGKILL);
+        for (Program* program : std::exchange(idle, {})) Forget(program);
+        freed.notify_all();
+    }
+
+private:
+    void Forget(Program* program) {
+        program->End();
+        programs.remove_if([&](const Program& known) { return &known == program; });
+    }
+
+    void Wake() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(wake, &one, sizeof one);
+    }
+
+    /// An idle program says nothing, so anything on its channel means that it has ended.
+    void Watch() {
+        for (;;) {
+            std::vector<pollfd> channels{{wake, POLLIN, 0}};
+            std::vector<Program*> watched;
+            {
+                const std::lock_guard lock(mutex);
+                for (Program* program : idle) {
+                    channels.push_back({program->channel, POLLIN, 0});
+                    watched.push_back(program);
+                }
+            }
+            if (poll(channels.data(), channels.size(), -1) <= 0) continue;
+            if (channels[0].revents != 0) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = read(wake, &count, sizeof count);
+            }
+            const std::lock_guard lock(mutex);
+            for (size_t at = 0; at < watched.size(); ++at) {
+                Program* program = watched[at];
+                const auto found = std::ranges::find(idle, program);
+                if (channels[at + 1].revents == 0 || found == idle.end() || program->channel != channels[at + 1].fd)
+                    continue;
+                idle.erase(found);
+                Forget(program);
+                freed.notify_one();
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::list<Program> programs;
+    std::vector<Program*> idle;
+    const size_t capacity;
+    const int wake;
+    bool stopped = false;
+};
+
+Pool& ThePool() {
+    // Never destroyed: the host's ends close with the host, and the programs then end by themselves.
+    static Pool& pool = *new Pool;
+    return pool;
+}
+
 }  // namespace
+
+std::optional<ConvertImageResult> Receive(int channel, Pixels& pixels, Clock::time_point deadline) {
+    Answer answer;
+    if (!ReceiveAll(channel, &answer, sizeof answer, deadline)) return std::nullopt;
+    // The size comes from the program, which takes it from a copy that read a hostile file.
+    if (answer.size > mostOutput)
+        return ConvertImageResult{false, "Cannot read input image: its reader's answer is larger than any image"};
+    std::string output(answer.size, '\0');
+    if (!ReceiveAll(channel, output.data(), output.size(), deadline)) return std::nullopt;
+
+    if (answer.status < 0)
+        return ConvertImageResult{false, "Cannot read input image: " + output.substr(0, mostMessage)};
+    const bool exited = !answer.killed && WIFEXITED(answer.status);
+    const std::string_view after = std::string_view(output).substr(std::min(output.size(), sizeof(Opened)));
+    if (exited && WEXITSTATUS(answer.status) == 0) return Unpack(after, pixels);
+    // Said by a process that read a hostile file, so it is kept short and sound.
+    if (exited && WEXITSTATUS(answer.status) == refused)
+        return ConvertImageResult{false, ToValidUtf8(after.substr(0, mostMessage))};
+    return ConvertImageResult{
+        false, "Cannot read input image: " +
+                   Stopped(answer.status, answer.killed != 0, std::chrono::milliseconds(answer.milliseconds))};
+}
 
 ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& limits) {
     try {
-        // Never destroyed: the host's end closes with the host, and the program then ends by itself.
-        static Program& program = *new Program;
-        auto result = program.Decode(input, limits);
-        if (!result) return {false, "Cannot open input image: cannot run " + program.Path().string()};
+        if (input.size() > longestPath)
+            return {false, fmt::format("Cannot open input image: its path is longer than {} bytes", longestPath)};
+        Pool& pool = ThePool();
+        Program* program = pool.Take();
+        if (!program) return {false, "Cannot read input image: the host is closing"};
 
-        const int status = result->status;
-        const bool exited = !result->killed && WIFEXITED(status);
-        if (exited && WEXITSTATUS(status) == 0) return Unpack(result->output, pixels);
-        // Said by a process that read a hostile file, so it is kept short and sound.
-        if (exited && WEXITSTATUS(status) == refused)
-            return {false, ToValidUtf8(result->output.substr(0, mostMessage))};
-        return {false, "Cannot read input image: " + Stopped(status, result->killed, limits)};
+        const Request request{static_cast<uint64_t>(limits.time.count()),
+                              static_cast<uint64_t>(limits.timePerMegatexel.count()), limits.memoryMiB, input.size()};
+        // The program may have ended just before it was asked, so a failed request is asked again of a new one.
+        for (int attempt = 0; attempt < 2 && !pool.Stopped(); ++attempt) {
+            if (program->channel < 0 && !program->Start()) {
+                pool.Give(program, false);
+                return {false, "Cannot open input image: cannot run " + Program::Path().string()};
+            }
+            const auto deadline = Clock::now() + TimeFor(request, mostImage) + answerMargin;
+            std::optional<ConvertImageResult> answer;
+            if (SendAll(program->channel, &request, sizeof request) &&
+                SendAll(program->channel, input.c_str(), input.size()))
+                answer = Receive(program->channel, pixels, deadline);
+            if (answer) {
+                pool.Give(program, true);
+                return *answer;
+            }
+            pool.Restart(program);
+        }
+        pool.Give(program, false);
+        if (pool.Stopped()) return {false, "Cannot read input image: the host is closing"};
+        return {false, "Cannot read input image: its decoder program ended twice while reading it"};
     } catch (const std::exception& error) {
         return {false, std::string("An unexpected error occurred, last error: ") + error.what()};
     }
 }
 
+void Stop() {
+    ThePool().Stop();
+}
+
+void EndLibraryThreads() {
+    // OpenVDB, which the image library loads, starts the thread pool of its logging library as it loads. Nothing is
+    // logged through it here. The pool's threads are told to end, and end a little later.
+    using End = void (*)();
+    const auto end = reinterpret_cast<End>(dlsym(RTLD_DEFAULT, "_ZN9log4cplus18shutdownThreadPoolEv"));
+    if (!end) return;
+    end();
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (CountThreads() > 1 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 int Serve() {
     // A damaged file makes some readers complain, and this standard error is the host's.
     if (const int nowhere = open("/dev/null", O_WRONLY); nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    EndLibraryThreads();
+    const pid_t self = getpid();
     for (;;) {
         Request request;
         if (!ReceiveAll(STDIN_FILENO, &request, sizeof request) || request.pathSize > longestPath) return 0;
         std::string path(request.pathSize, '\0');
         if (!ReceiveAll(STDIN_FILENO, path.data(), path.size())) return 0;
 
-        const ProcessLimits limits{std::chrono::milliseconds(request.milliseconds), mostOutput};
-        const auto result = RunForked([&] { return DecodeOne(request, path); }, limits);
-        Answer answer{-1, 0, 0};
-        if (result) answer = {result->status, result->killed, result->output.size()};
-        if (!SendAll(STDOUT_FILENO, &answer, sizeof answer) ||
-            (result && !SendAll(STDOUT_FILENO, result->output.data(), result->output.size())))
+        std::chrono::milliseconds time(request.milliseconds);
+        const ProcessLimits limits{time, mostOutput,
+                                   [&](std::string_view output) -> std::optional<std::chrono::milliseconds> {
+                                       if (output.size() < sizeof(Opened)) return std::nullopt;
+                                       Opened opened;
+                                       std::memcpy(&opened, output.data(), sizeof opened);
+                                       return time = TimeFor(request, opened.texels);
+                                   }};
+        Answer answer{-1, 0, 0, 0};
+        std::string output;
+        try {
+            if (auto result = RunForked([&] { return DecodeOne(request, path, self); }, limits)) {
+                answer = {result->status, result->killed, static_cast<uint64_t>(time.count()), result->output.size()};
+                output = std::move(result->output);
+            } else {
+                output = std::string("its reader cannot start: ") + strerror(errno);
+            }
+        } catch (const std::exception& error) {
+            output = std::string("its reader cannot start: ") + error.what();
+        }
+        if (answer.status < 0) answer.size = output.size();
+        if (!SendAll(STDOUT_FILENO, &answer, sizeof answer) || !SendAll(STDOUT_FILENO, output.data(), output.size()))
             return 0;
     }
 }

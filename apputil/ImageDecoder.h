@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include <boost/filesystem/path.hpp>
@@ -24,17 +26,42 @@ constexpr bool limitsMemory = !__has_feature(address_sanitizer) && !__has_featur
 constexpr bool limitsMemory = true;
 #endif
 
+/// What a copy may take for one image. Both grow with the image that the file's header describes: a large image that
+/// is sound takes its time, and a small one that makes its reader spin costs little.
 struct Limits {
-    std::chrono::milliseconds time{60'000};
-    /// Enough for the largest image that a conversion takes, and a PNG file of it.
-    unsigned long memoryMiB = 6144;
+    /// To open the file, and to read an image of no size.
+    std::chrono::milliseconds time{30'000};
+    /// Added for each million texels.
+    std::chrono::milliseconds timePerMegatexel{250};
+    /// What the libraries and a reader take beside the image, which is added at its own size and at 8 bits.
+    uint64_t memoryMiB = 1024;
 };
 
-/// The pixels of the image at `input`, from the program. Never throws.
+/// The pixels of the image at `input`, from the program. Never throws. Up to as many images as the host has threads
+/// are decoded at once, each by a program of its own.
 ConvertImageResult Decode(const boost::filesystem::path& input, Pixels& pixels, const Limits& limits = {});
+
+/// Ends every program now, for the host's end: decodes that run fail at once, and none starts again.
+void Stop();
 
 /// The program's own loop: reads each image that the host asks for on the standard input in a copy of itself held to
 /// the limits asked for, and answers on the standard output. Ends when the host does.
 int Serve();
+
+/// Ends the threads that the libraries start as they load, so that the program may fork soundly.
+void EndLibraryThreads();
+
+/// The program's answer to one request, ahead of `size` bytes: a copy's output. Host and program come from one build,
+/// so the record needs no more than its layout.
+struct Answer {
+    int32_t status = 0;  ///< As `waitpid` gives it; -1 when no copy could be made, and the bytes say why.
+    uint32_t killed = 0;
+    uint64_t milliseconds = 0;  ///< That the copy had.
+    uint64_t size = 0;
+};
+
+/// Reads one answer from `channel` into `pixels`, by `deadline`, taking no more than an image can be. Gives nothing
+/// when the channel ends or fails first.
+std::optional<ConvertImageResult> Receive(int channel, Pixels& pixels, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace BrennickUtil::ImageDecoder

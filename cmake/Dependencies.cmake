@@ -12,6 +12,7 @@ find_package(ZLIB REQUIRED)
 # Debian's CMake files for these two demand command-line tools from other packages.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(libseccomp REQUIRED IMPORTED_TARGET libseccomp)
 pkg_check_modules(openimageio REQUIRED IMPORTED_TARGET OpenImageIO)
 add_library(OpenImageIO INTERFACE IMPORTED)
 target_link_libraries(OpenImageIO INTERFACE PkgConfig::openimageio fmt::fmt)

@@ -1,12 +1,13 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
 const {
-  codes, exportTo, floats, gridObj, load, measure, newFolder, ok, pair, refusal, request, table, tga, unexpected,
+  codes, convertImage, exportTo, floats, gridObj, load, measure, newFolder, ok, pair, refusal, request, table, tga, unexpected,
   velmora, writeFile,
 } = require('./support');
 
@@ -99,6 +100,23 @@ test('a load converts the TGA maps that the host draws, and survives those that 
   assert.deepEqual([result.success, codes(result), result.errors[1].type], [true, [1000, 57], 'warning']);
   assert.deepEqual(Object.keys(result.model.convertedTextures), [broken, good]);
   assert.ok(fs.existsSync(result.model.convertedTextures[good]));
+});
+
+test('FIFOs and devices are refused as images before they are opened', async () => {
+  const folder = newFolder();
+  const fifo = path.join(folder, 'fifo.tga');
+  execFileSync('mkfifo', [fifo]);
+  velmora.SetupAppData();
+  for (const image of [fifo, '/dev/zero']) {
+    const { errors: [error] } = await convertImage(image);
+    assert.match(error.details, /^Cannot open input image: it is not a regular file/, image);
+  }
+  writeFile(folder, 'm.mtl', 'newmtl m\nmap_Kd fifo.tga\nmap_d /dev/zero\n');
+  // The load converts the map that the host draws; the export reads both.
+  const loaded = await load(writeFile(folder, 'm.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`));
+  assert.deepEqual(loaded.errors, [{ type: 'error', code: 1000, details: 'Cannot open input image: it is not a regular file' }]);
+  const exported = await exportTo(path.join(folder, 'm.skp'));
+  assert.deepEqual([exported.success, codes(exported)], [true, [57, 57]]);
 });
 
 test("materials are read with JavaScript's own conversions, and every key comes back", async () => {

@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { batch, gridObj, newFolder, ok, runHost, table, velmora, writeFile } = require('./support');
+const { batch, gridObj, newFolder, ok, runHost, table, tga, velmora, writeFile } = require('./support');
 
 test('the process ends cleanly however it ends, and leaves no temporary file', async () => {
   const folder = newFolder();
@@ -83,4 +83,38 @@ test('errors from start-up wait for the first call that is not refused, even one
     console.log(JSON.stringify(results.map(({ errors }) => errors.map(({ code }) => code))));
   };
   assert.equal(runHost(host, [writeFile(appData, 'preset.json', '{}')], { XDG_DATA_HOME }).stdout, '[[1],[12,1],[]]\n');
+});
+
+test('the process ends at once with a decode in flight, and ends the decoder with it', () => {
+  const folder = newFolder();
+  const image = writeFile(folder, 'image.tga', tga);
+  // Once the decoder has answered once, it is stopped, so that the next image never comes back.
+  const host = (velmora, pair, image) => {
+    const fs = require('fs');
+    velmora.SetupAppData();
+    velmora.ConvertImage(...pair(image), ...pair('.png'), (first) => {
+      const decoders = fs.readdirSync('/proc').filter((pid) => {
+        try {
+          const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+          return stat.includes('(velmora-decoder)') && stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1] === `${process.pid}`;
+        } catch {
+          return false;
+        }
+      });
+      for (const pid of decoders) process.kill(pid, 'SIGSTOP');
+      console.log(first.errors.length, decoders.join(' '));
+      velmora.ConvertImage(...pair(image), ...pair('.png'), () => console.log('answered'));
+      setTimeout(() => process.exit(3), 500);
+    });
+  };
+  const started = Date.now();
+  const { status, stdout } = runHost(host, [image]);
+  const [errors, decoders] = stdout.trim().split(' ', 2);
+  assert.deepEqual({ status, errors, answered: stdout.includes('answered') }, { status: 3, errors: '0', answered: false });
+  assert.ok(Date.now() - started < 20_000, `ended after ${Date.now() - started} ms`);
+  assert.ok(decoders, 'no decoder ran');
+  for (const pid of decoders.split(' ')) {
+    const stat = fs.existsSync(`/proc/${pid}/stat`) ? fs.readFileSync(`/proc/${pid}/stat`, 'utf8') : '';
+    assert.ok(!stat || !stat.includes('velmora-decoder') || / Z /.test(stat), `decoder ${pid} lives on: ${stat}`);
+  }
 });

@@ -5,6 +5,7 @@
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
+#include <sys/stat.h>
 
 #include "apputil/ConvertImage.h"
 #include "apputil/ImageDecoder.h"
@@ -66,6 +67,11 @@ TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
         EXPECT_THAT(ListFolder(out.Path()), testing::IsEmpty());
     };
     expectFailure(in / "missing.tga", out / "a.png", "Cannot open input image: ");
+    // Refused before they are opened, which would wait for a writer or never end.
+    const fs::path fifo = in / "fifo.tga";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& special : {fifo, fs::path("/dev/zero"), in.Path()})
+        expectFailure(special, out / "a.png", "Cannot open input image: it is not a regular file");
     expectFailure(truncated, out / "a.png", "Cannot read input image: ");
     expectFailure(huge, out / "a.png", "An unexpected error occurred, last error: ");
     expectFailure(image, out / "a.unknown", "Cannot open output image: ");
@@ -277,7 +283,7 @@ TEST(ConvertImage, AReaderThatCrashesCostsOnlyThatImage) {
     EXPECT_EQ(StoredTexels(output).size(), 8u * 4 * 4);
 }
 
-TEST(ConvertImage, TheDecoderStopsAtItsLimits) {
+TEST(ConvertImage, TheDecoderStopsAtItsLimitsWhichGrowWithTheImage) {
     // Small as a file, 128 MiB as texels.
     const TemporaryFolder folder;
     const fs::path small = WriteImage(folder / "small.tga"), large = folder / "large.tga";
@@ -291,11 +297,13 @@ TEST(ConvertImage, TheDecoderStopsAtItsLimits) {
     using namespace BrennickUtil::ImageDecoder;
     BrennickUtil::Pixels pixels;
     EXPECT_EQ(Decode(large, pixels).message, "");
-    EXPECT_THAT(Decode(large, pixels, {.time = std::chrono::milliseconds(1), .memoryMiB = 6144}).message,
-                testing::StartsWith("Cannot read input image: its reader took longer than"));
+    EXPECT_EQ(pixels.data.size(), spec.image_bytes());
+    EXPECT_THAT(Decode(large, pixels, {.time = std::chrono::milliseconds(1), .timePerMegatexel = {}}).message,
+                testing::StartsWith("Cannot read input image: its reader took longer than 0.001 s"));
     if (!limitsMemory) GTEST_SKIP() << "the sanitizers reserve more memory than any limit allows";
-    // The libraries take some 100 MiB before the program starts.
-    const Limits tight{.time = std::chrono::seconds(60), .memoryMiB = 256};
+    // The libraries take some 100 MiB before the program starts, and the large image needs more than the rest.
+    const Limits tight{.memoryMiB = 256};
     EXPECT_EQ(Decode(small, pixels, tight).message, "");
-    EXPECT_FALSE(Decode(large, pixels, tight).success);
+    EXPECT_EQ(Decode(large, pixels, tight).message, "");
+    EXPECT_THAT(Decode(small, pixels, {.memoryMiB = 1}).message, testing::Not(testing::IsEmpty()));
 }

@@ -8,6 +8,7 @@
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
+#include <boost/filesystem/operations.hpp>
 
 #include "apputil/AtomicFile.h"
 #include "apputil/ConvertImage.h"
@@ -111,6 +112,9 @@ struct Picture {
 class PictureCache {
 public:
     std::shared_ptr<const Picture> Load(const fs::path& path) {
+        // Opening a FIFO for reading waits for a writer, and a device may never end.
+        if (boost::system::error_code error; !fs::is_regular_file(path, error))
+            throw ImageError(error ? error.message() : "it is not a regular file");
         std::string bytes = BrennickUtil::ReadFile(path);
         const size_t hash = std::hash<std::string>()(bytes);
         if (auto known = Find(path); known && known->sourceHash == hash) return known;
