@@ -3,6 +3,9 @@
 
 const velmora = require('..');
 
+// Loads convert the maps that the host cannot draw into the application's folder.
+velmora.SetupAppData();
+
 const pair = (file) => [Buffer.from(file), Buffer.byteLength(file)];
 
 /** The seconds from an asynchronous call until its callback, and what it called back with. */
@@ -22,6 +25,17 @@ const simplify = (level) => time('SimplifyModel', level, false, false);
 const jobs = {
   convert: async (input, output) => ({ convert: await convert(input, output) }),
   load: async (input) => ({ load: await load(input) }),
+
+  /** The images converted into PNG files, all at once or one after another. */
+  async convertImages(mode, ...images) {
+    const converting = (image) => call('ConvertImage', ...pair(image), ...pair('.png')).then(([, result]) => {
+      if (result.errors.length > 0) throw new Error(`ConvertImage failed: ${JSON.stringify(result.errors)}`);
+    });
+    const start = performance.now();
+    if (mode === 'together') await Promise.all(images.map(converting));
+    for (const image of mode === 'together' ? [] : images) await converting(image);
+    return { [mode]: (performance.now() - start) / 1000 };
+  },
 
   /** The warm-up, each level, and the triangles that each level keeps, which meshoptimizer is given in turn. */
   async simplify(input) {

@@ -102,6 +102,34 @@ function materials(folder, count) {
   ]);
 }
 
+/** An uncompressed 24-bit TGA of a gradient that `seed` shifts, so that no two are alike. */
+function tga(folder, name, side, seed) {
+  const pixels = Buffer.alloc(18 + side * side * 3);
+  pixels.set([0, 0, 2], 0);
+  pixels.writeUInt16LE(side, 12);
+  pixels.writeUInt16LE(side, 14);
+  pixels[16] = 24;
+  for (let at = 0; at < side * side; at++) {
+    const [x, y] = [at % side, Math.floor(at / side)];
+    pixels.set([(x + seed) & 255, (y * 3 + seed) & 255, (x ^ y ^ seed) & 255], 18 + at * 3);
+  }
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, pixels);
+  return file;
+}
+
+/** One quad for each of `count` materials, each with a TGA map of its own. */
+function tgaMaps(folder, count, side) {
+  const names = Array.from({ length: count }, (_, i) => `map${i}`);
+  const maps = names.map((name, i) => tga(folder, `${name}.tga`, side, i));
+  write(folder, `maps-${count}.mtl`, names.map((name) => `newmtl ${name}\nKd 1 1 1\nmap_Kd ${name}.tga`));
+  const model = write(folder, `maps-${count}.obj`, [
+    `mtllib maps-${count}.mtl\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1`,
+    ...names.map((name, z) => `usemtl ${name}\nv 0 0 ${z}\nv 9 0 ${z}\nv 9 9 ${z}\nv 0 9 ${z}\nf -4/1 -3/2 -2/3 -1/4`),
+  ]);
+  return { model, maps };
+}
+
 /** `nodes` pyramids, drawn with `meshes` meshes. Collada is the simplest format that has instances. */
 function pyramids(folder, nodes, meshes) {
   const geometry = (i) => `<geometry id="g${i}"><mesh><source id="p${i}">
@@ -140,4 +168,4 @@ const cone = (folder, faces) => write(folder, `cone-${faces}.obj`, [
   ...Array.from({ length: faces }, (_, i) => `f ${i + 1}//1 ${((i + 1) % faces) + 1}//1 ${faces + 1}//1`),
 ]);
 
-module.exports = { torus, torusTriangles, tori, boxes, texturedTorus, materials, pyramids, star, cone };
+module.exports = { torus, torusTriangles, tori, boxes, texturedTorus, materials, pyramids, star, cone, tga, tgaMaps };

@@ -14,18 +14,23 @@ process.on('exit', () => fs.rmSync(folder, { recursive: true }));
 process.on('SIGINT', () => process.exit(130));
 
 const output = path.join(folder, 'output.skp');
-const [floorProgram, referenceProgram] = ['bench_floor', 'bench_reference'].map((name) =>
+const [floorProgram, referenceProgram, imagesProgram] = ['bench_floor', 'bench_reference', 'bench_images'].map((name) =>
   path.join(__dirname, '..', 'build', 'release', name));
 
 /** The figures that a process prints, and its time from start to end as `process`. */
 function run(program, ...args) {
   if (args.at(-1) === output) fs.rmSync(output, { force: true });
   const start = performance.now();
-  const printed = execFileSync(program, args, { env: { ...process.env, XDG_DATA_HOME: folder } });
+  const env = { ...process.env, XDG_DATA_HOME: folder, ...(typeof args[0] === 'object' ? args.shift() : {}) };
+  const printed = execFileSync(program, args, { env });
   return { ...JSON.parse(printed), process: (performance.now() - start) / 1000 };
 }
 
 const job = (...args) => run(process.execPath, path.join(__dirname, 'job.js'), ...args);
+/** Node runs the work of asynchronous calls on 4 threads unless the host asks for more, as a host that makes calls
+ * at once would. */
+const wideJob = (...args) => run(process.execPath, { UV_THREADPOOL_SIZE: `${os.availableParallelism()}` },
+  path.join(__dirname, 'job.js'), ...args);
 
 /** Runs the cases in turns, so that a slow spell of the machine hits them all, and gives each one's medians. */
 function measure(cases) {
@@ -115,9 +120,29 @@ function growth() {
   }
 }
 
+/** Images in formats that the decoder program reads, against reading them in one process. */
+function images() {
+  const maps = models.tgaMaps(folder, 200, 512);
+  const large = Array.from({ length: 8 }, (_, i) => models.tga(folder, `large${i}.tga`, 2048, i));
+  const [alone, loaded, together, inTurn] = measure([
+    () => run(imagesProgram, path.join(folder, 'converted'), ...maps.maps),
+    () => job('load', maps.model),
+    () => wideJob('convertImages', 'together', ...large),
+    () => wideJob('convertImages', 'inTurn', ...large),
+  ]);
+  row('TGA images', 'time', 'goal');
+  row(...Array(3).fill('---'));
+  row('I: 200 of 512 x 512 read and converted to PNG one after another in one process', seconds(alone.seconds), '');
+  row('`LoadModel` of an OBJ with those 200 as maps', `${seconds(loaded.load)}, ${against(loaded.load / alone.seconds, ' I', 1)}`, '1 I');
+  row('C: 8 `ConvertImage` of 2048 x 2048 to PNG, one after another', seconds(inTurn.inTurn), '');
+  row(`the same 8 at once, with Node's pool at ${os.availableParallelism()} threads`, `${seconds(together.together)}, ${against(together.together / inTurn.inTurn, ' C', 1 / 3)}`, '0.33 C');
+}
+
 console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${os.cpus()[0].model}\n`);
 heavyModel();
 console.log();
 scenes();
 console.log();
 growth();
+console.log();
+images();

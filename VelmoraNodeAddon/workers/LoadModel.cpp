@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <vector>
 
+#include "VelmoraCore/util/ParallelFor.h"
 #include "VelmoraNodeAddon/AppData.h"
 #include "VelmoraNodeAddon/CallFrame.h"
 #include "VelmoraNodeAddon/Calls.h"
@@ -23,15 +25,26 @@ bool NeedsConversion(const fs::path& texture) {
 }
 
 ConvertedTextures ConvertTextures(Import& import) {
-    ConvertedTextures converted;
+    std::vector<fs::path> textures;
     for (const Material& material : import.GetMaterials()) {
         for (const MapType slot : slotsToConvert) {
             if (!material.HasMap(slot)) continue;
             const fs::path& texture = material.GetMapPath(slot);
-            if (NeedsConversion(texture)) {
-                converted[texture] = Utils::ConvertAndCacheImage(texture, ".png", import.Queue());
-            }
+            if (NeedsConversion(texture) && std::ranges::count(textures, texture) == 0) textures.push_back(texture);
         }
+    }
+    // Side by side, as the decoder reads as many at once as there are threads; each keeps its errors until all are
+    // done, so that they are queued in the order of the materials.
+    std::vector<fs::path> destinations(textures.size());
+    std::vector<Velmora::ErrorQueue> errors(textures.size());
+    ParallelFor(textures.size(),
+                [&](size_t at) { destinations[at] = Utils::ConvertAndCacheImage(textures[at], ".png", errors[at]); });
+    ConvertedTextures converted;
+    for (size_t at = 0; at < textures.size(); ++at) {
+        converted[textures[at]] = destinations[at];
+        while (!errors[at].IsEmpty(errors[at].errors)) import.Queue().PushError(errors[at].Pop(errors[at].errors));
+        while (!errors[at].IsEmpty(errors[at].warnings))
+            import.Queue().PushWarning(errors[at].Pop(errors[at].warnings));
     }
     return converted;
 }
