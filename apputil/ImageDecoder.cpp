@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -136,8 +137,9 @@ int DecodeOne(const Request& request, const std::string& path, pid_t server) {
     const rlim_t mostMemory = (rlim_t{request.memoryMiB} << 20) + 4 * mostImage;
     const rlim_t mostSeconds = Seconds(TimeFor(request, mostImage));
     const rlim_t baseSeconds = Seconds(std::chrono::milliseconds(request.milliseconds));
+    // A crash leaves no core file of a hostile image behind.
     if ((limitsMemory && !Limit(RLIMIT_DATA, rlim_t{request.memoryMiB} << 20, mostMemory)) ||
-        !Limit(RLIMIT_CPU, baseSeconds, mostSeconds + cpuGrace))
+        !Limit(RLIMIT_CORE, 0, 0) || !Limit(RLIMIT_CPU, baseSeconds, mostSeconds + cpuGrace))
         return 3;
 
     // The server learns from the first record how long the copy may take.
@@ -263,6 +265,13 @@ public:
         freed.notify_one();
     }
 
+    /// Starts a new program, or one that has ended, unless the pool is stopped: under the lock, so that stopping
+    /// finds every program that runs.
+    bool Start(Program* program) {
+        const std::lock_guard lock(mutex);
+        return !stopped && program->Start();
+    }
+
     /// Ends a program that failed a request, so that it may start again.
     void Restart(Program* program) {
         const std::lock_guard lock(mutex);
@@ -371,13 +380,17 @@ ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& l
         Pool& pool = ThePool();
         Program* program = pool.Take();
         if (!program) return {false, "Cannot read input image: the host is closing"};
+        // Given back however the request ends, and kept only when it answered.
+        bool answered = false;
+        const std::unique_ptr<Program, std::function<void(Program*)>> lease(
+            program, [&](Program* taken) { pool.Give(taken, answered); });
 
         const Request request{static_cast<uint64_t>(limits.time.count()),
                               static_cast<uint64_t>(limits.timePerMegatexel.count()), limits.memoryMiB, input.size()};
         // The program may have ended just before it was asked, so a failed request is asked again of a new one.
         for (int attempt = 0; attempt < 2 && !pool.Stopped(); ++attempt) {
-            if (program->channel < 0 && !program->Start()) {
-                pool.Give(program, false);
+            if (program->channel < 0 && !pool.Start(program)) {
+                if (pool.Stopped()) break;
                 return {false, "Cannot open input image: cannot run " + Program::Path().string()};
             }
             const auto deadline = Clock::now() + TimeFor(request, mostImage) + answerMargin;
@@ -386,12 +399,11 @@ ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& l
                 SendAll(program->channel, input.c_str(), input.size()))
                 answer = Receive(program->channel, pixels, deadline);
             if (answer) {
-                pool.Give(program, true);
+                answered = true;
                 return *answer;
             }
             pool.Restart(program);
         }
-        pool.Give(program, false);
         if (pool.Stopped()) return {false, "Cannot read input image: the host is closing"};
         return {false, "Cannot read input image: its decoder program ended twice while reading it"};
     } catch (const std::exception& error) {
