@@ -171,23 +171,42 @@ int DecodeOne(const Request& request, const std::string& path, pid_t server) {
                : 4;
 }
 
-/// The texels of a copy's answer, past its first record, which must be all that its shape says and no more.
-ConvertImageResult Unpack(std::string_view answer, Pixels& pixels) {
+/// Takes the rest of an answer that is of no use, so that the next one starts where it should.
+bool Discard(int channel, uint64_t size, Clock::time_point deadline) {
+    std::array<char, 65536> buffer;
+    for (uint64_t left = size; left > 0;) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+        if (!ReceiveAll(channel, buffer.data(), count, deadline)) return false;
+        left -= count;
+    }
+    return true;
+}
+
+/// The texels of a copy's answer of `size` bytes, which must be all that its shape says and no more. They are read
+/// where they are to stay, as they may be 2 GiB.
+std::optional<ConvertImageResult> ReceivePixels(int channel, uint64_t size, Pixels& pixels,
+                                                Clock::time_point deadline) {
+    constexpr size_t head = sizeof(Opened) + sizeof(Shape);
+    std::array<char, head> prefix;
+    if (!ReceiveAll(channel, prefix.data(), prefix.size(), deadline)) return std::nullopt;
     Shape shape;
-    if (answer.size() < sizeof shape) return {false, "Cannot read input image: its reader gave no image"};
-    std::memcpy(&shape, answer.data(), sizeof shape);
+    std::memcpy(&shape, prefix.data() + sizeof(Opened), sizeof shape);
     const uint64_t bytes = uint64_t(std::max(shape.width, 0)) * uint64_t(std::max(shape.height, 0)) *
                            uint64_t(std::clamp(shape.channels, 0, 4));
-    if (bytes == 0 || answer.size() - sizeof shape != bytes)
-        return {false, "Cannot read input image: its reader gave an image of another size than it said"};
+    if (bytes == 0 || size - head != bytes) {
+        if (!Discard(channel, size - head, deadline)) return std::nullopt;
+        return ConvertImageResult{false,
+                                  "Cannot read input image: its reader gave an image of another size than it said"};
+    }
+    pixels.data.resize(bytes);
+    if (!ReceiveAll(channel, pixels.data.data(), pixels.data.size(), deadline)) return std::nullopt;
     pixels.width = shape.width;
     pixels.height = shape.height;
     pixels.channels = shape.channels;
     pixels.names.clear();
     for (int c = 0; c < shape.channels; ++c)
         pixels.names.emplace_back(shape.names[c].data(), strnlen(shape.names[c].data(), shape.names[c].size()));
-    pixels.data.assign(answer.begin() + sizeof shape, answer.end());
-    return {true, {}};
+    return ConvertImageResult{true, {}};
 }
 
 std::string Stopped(int status, bool killed, std::chrono::milliseconds time) {
@@ -354,17 +373,23 @@ Pool& ThePool() {
 std::optional<ConvertImageResult> Receive(int channel, Pixels& pixels, Clock::time_point deadline) {
     Answer answer;
     if (!ReceiveAll(channel, &answer, sizeof answer, deadline)) return std::nullopt;
-    // The size comes from the program, which takes it from a copy that read a hostile file.
-    if (answer.size > mostOutput)
+    // The size comes from the program, which takes it from a copy that read a hostile file. Such a program is not
+    // asked again: with the channel shut, it ends.
+    if (answer.size > mostOutput) {
+        shutdown(channel, SHUT_RDWR);
         return ConvertImageResult{false, "Cannot read input image: its reader's answer is larger than any image"};
+    }
+    const bool exited = answer.status >= 0 && !answer.killed && WIFEXITED(answer.status);
+    if (exited && WEXITSTATUS(answer.status) == 0 && answer.size >= sizeof(Opened) + sizeof(Shape))
+        return ReceivePixels(channel, answer.size, pixels, deadline);
     std::string output(answer.size, '\0');
     if (!ReceiveAll(channel, output.data(), output.size(), deadline)) return std::nullopt;
 
     if (answer.status < 0)
         return ConvertImageResult{false, "Cannot read input image: " + output.substr(0, mostMessage)};
-    const bool exited = !answer.killed && WIFEXITED(answer.status);
     const std::string_view after = std::string_view(output).substr(std::min(output.size(), sizeof(Opened)));
-    if (exited && WEXITSTATUS(answer.status) == 0) return Unpack(after, pixels);
+    if (exited && WEXITSTATUS(answer.status) == 0)
+        return ConvertImageResult{false, "Cannot read input image: its reader gave no image"};
     // Said by a process that read a hostile file, so it is kept short and sound.
     if (exited && WEXITSTATUS(answer.status) == refused)
         return ConvertImageResult{false, ToValidUtf8(after.substr(0, mostMessage))};

@@ -104,16 +104,22 @@ test('the process ends at once with a decode in flight, and ends the decoder wit
       for (const pid of decoders) process.kill(pid, 'SIGSTOP');
       console.log(first.errors.length, decoders.join(' '));
       velmora.ConvertImage(...pair(image), ...pair('.png'), () => console.log('answered'));
-      setTimeout(() => process.exit(3), 500);
+      setTimeout(() => {
+        console.log('exit', Date.now());
+        process.exit(3);
+      }, 500);
     });
   };
-  const started = Date.now();
   const { status, stdout } = runHost(host, [image]);
-  const [errors, decoders] = stdout.trim().split(' ', 2);
+  const ended = Date.now();
+  const [first, exit] = stdout.trim().split('\n');
+  const [errors, ...decoders] = first.split(' ');
   assert.deepEqual({ status, errors, answered: stdout.includes('answered') }, { status: 3, errors: '0', answered: false });
-  assert.ok(Date.now() - started < 20_000, `ended after ${Date.now() - started} ms`);
-  assert.ok(decoders, 'no decoder ran');
-  for (const pid of decoders.split(' ')) {
+  // Rather than after the decoder's time for an image, which is minutes.
+  const exited = Number(exit.split(' ')[1]);
+  assert.ok(ended - exited < 10_000, `ended ${ended - exited} ms after process.exit()`);
+  assert.ok(decoders.length > 0 && decoders[0] !== '', 'no decoder ran');
+  for (const pid of decoders) {
     const stat = fs.existsSync(`/proc/${pid}/stat`) ? fs.readFileSync(`/proc/${pid}/stat`, 'utf8') : '';
     assert.ok(!stat || !stat.includes('velmora-decoder') || / Z /.test(stat), `decoder ${pid} lives on: ${stat}`);
   }
