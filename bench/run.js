@@ -138,6 +138,19 @@ function images() {
   row(`the same 8 at once, with Node's pool at ${os.availableParallelism()} threads`, `${seconds(together.together)}, ${against(together.together / inTurn.inTurn, ' C', 1 / 3)}`, '0.33 C');
 }
 
+/** Faces of many sides beside a torus of as many triangles, whose warm-up they should take no longer than. */
+function manySides() {
+  const [torus, star, cone] = [models.torus(folder, 10_000), models.star(folder, 10_000), models.cone(folder, 1000)];
+  const [plain, ...others] = measure([torus, star, cone].map((input) => () => job('simplify', input)));
+  row('warm-up of', 'time', 'against a torus of 10,000 triangles (goal 1)');
+  row(...Array(3).fill('---'));
+  row('the torus', seconds(plain.warmUp), '');
+  for (const [what, { warmUp }] of [['a star of 10,000 corners', others[0]], ['a cone of 1,000 faces around one vertex',
+    others[1]]]) {
+    row(what, seconds(warmUp), against(warmUp / plain.warmUp, '', 1));
+  }
+}
+
 console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${os.cpus()[0].model}\n`);
 heavyModel();
 console.log();
@@ -146,3 +159,5 @@ console.log();
 growth();
 console.log();
 images();
+console.log();
+manySides();

@@ -84,6 +84,23 @@ public:
     }
 
     bool Near(const double3& p) const {
+        return ForEachNear(p, [](uint32_t) { return true; });
+    }
+
+    /// Whether some triangle comes near, and whether one of them is of the material `own`, by `materials` of each.
+    std::pair<bool, bool> NearOf(const double3& p, const std::vector<uint32_t>& materials, uint32_t own) const {
+        bool isNear = false;
+        const bool isOwnNear = ForEachNear(p, [&](uint32_t triangle) {
+            isNear = true;
+            return materials[triangle] == own;
+        });
+        return {isNear, isOwnNear};
+    }
+
+private:
+    /// Calls `found(triangle)` for each triangle near the point until it gives true, and gives whether it did.
+    template <typename Found>
+    bool ForEachNear(const double3& p, Found found) const {
         int low[3], high[3];
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = CellOf(Along(p, axis) - reach, axis);
@@ -97,7 +114,7 @@ public:
                         const size_t t = 3 * size_t{members[k]};
                         const double distanceSq = TriangleDistanceSq(p, Corner(triangles, t), Corner(triangles, t + 1),
                                                                      Corner(triangles, t + 2));
-                        if (distanceSq <= reach * reach) return true;
+                        if (distanceSq <= reach * reach && found(members[k])) return true;
                     }
                 }
             }
@@ -105,7 +122,6 @@ public:
         return false;
     }
 
-private:
     static double Along(const double3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
     /// Points beyond the grid fall into its outer cells.
@@ -142,7 +158,7 @@ private:
 
 /// The k-th point lies in the triangle that holds the middle of the k-th equal share of the area, at a random place
 /// within it, so that each triangle gets points in proportion to its area.
-std::vector<double3> SpreadPoints(const Triangles& triangles) {
+std::vector<double3> SpreadPoints(const Triangles& triangles, std::vector<uint32_t>* from = nullptr) {
     std::vector<double> areaUpTo(triangles.size() / 3);
     double total = 0;
     for (size_t t = 0; t < areaUpTo.size(); ++t) {
@@ -164,6 +180,7 @@ std::vector<double3> SpreadPoints(const Triangles& triangles) {
         if (u + v > 1) u = 1 - u, v = 1 - v;
         const double3 a = Corner(triangles, 3 * t);
         points.push_back(a + (Corner(triangles, 3 * t + 1) - a) * u + (Corner(triangles, 3 * t + 2) - a) * v);
+        if (from) from->push_back(static_cast<uint32_t>(t));
     }
     return points;
 }
@@ -204,6 +221,18 @@ Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<con
     return all;
 }
 
+std::vector<uint32_t> PlacedMaterials(const Velmora::TreeNode& root,
+                                      const std::function<const aiMesh&(size_t)>& meshAt) {
+    std::vector<uint32_t> materials;
+    Velmora::Traverse(root, [&](const Velmora::TreeNode& node) {
+        for (const auto& instance : node.meshes) {
+            const size_t count = Velmora::Utils::TriangleIndices(meshAt(instance.meshIndex)).size() / 3;
+            materials.insert(materials.end(), count, instance.material ? uint32_t(*instance.material) : noMaterial);
+        }
+    });
+    return materials;
+}
+
 std::vector<Triangles> PlacedObjects(const Velmora::TreeNode& root,
                                      const std::function<const aiMesh&(size_t)>& meshAt) {
     std::vector<Triangles> objects;
@@ -241,6 +270,24 @@ Cover MeasureCover(const Triangles& original, const Triangles& simplified) {
     both.Add(box.min), both.Add(box.max);
     const double reach = reachShare * diagonal;
     return {FarShare(original, Grid(simplified, both, reach)), FarShare(simplified, Grid(original, both, reach))};
+}
+
+double MeasureRepainted(const Triangles& original, const std::vector<uint32_t>& materials, const Triangles& simplified,
+                        const std::vector<uint32_t>& simplifiedMaterials) {
+    const Box box = BoundsOf(original);
+    const double diagonal = original.empty() ? 0 : box.Diagonal();
+    if (!(diagonal > 0) || simplified.empty()) return 0;
+    Box both = BoundsOf(simplified);
+    both.Add(box.min), both.Add(box.max);
+    const Grid grid(simplified, both, reachShare * diagonal);
+    std::vector<uint32_t> from;
+    const std::vector<double3> points = SpreadPoints(original, &from);
+    size_t repainted = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto [isNear, isOwnNear] = grid.NearOf(points[i], simplifiedMaterials, materials[from[i]]);
+        repainted += isNear && !isOwnNear;
+    }
+    return points.empty() ? 0 : static_cast<double>(repainted) / points.size();
 }
 
 double ShareOnOthers(const Triangles& moved, const Triangles& own, const Triangles& others, double reach) {

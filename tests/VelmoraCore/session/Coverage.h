@@ -18,6 +18,13 @@ using Triangles = std::vector<math::float3>;
 /// the mesh for a `MeshInstance::meshIndex`.
 Triangles PlacedTriangles(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt);
 
+/// The material of a triangle without one.
+inline constexpr uint32_t noMaterial = 0xFFFFFFFF;
+
+/// The material of each of `PlacedTriangles`, as the tree gives it.
+std::vector<uint32_t> PlacedMaterials(const Velmora::TreeNode& root,
+                                      const std::function<const aiMesh&(size_t)>& meshAt);
+
 /// The triangles of each node that places a mesh, as the tree places them, in the tree's order: the objects of a
 /// model.
 std::vector<Triangles> PlacedObjects(const Velmora::TreeNode& root, const std::function<const aiMesh&(size_t)>& meshAt);
@@ -35,6 +42,11 @@ struct Cover {
 
 /// The same points for the same triangles on every run.
 Cover MeasureCover(const Triangles& original, const Triangles& simplified);
+
+/// Of the same points on the original, the share near which the simplified surface has triangles, but none of the
+/// point's own material: "repainted". The materials are one a triangle.
+double MeasureRepainted(const Triangles& original, const std::vector<uint32_t>& materials, const Triangles& simplified,
+                        const std::vector<uint32_t>& simplifiedMaterials);
 
 /// Of points spread evenly by area over `moved`, the share that lie farther than `reach` from `own` but within it of
 /// `others`: where an object took the place of another's surface.

@@ -48,14 +48,17 @@ size_t TriangleCount(const aiMesh& mesh) {
 }
 
 /// Simplifies the loaded model to each level and holds what is left, placed as the tree places it, against
-/// meshoptimizer's simplification of the whole scene to as many triangles. A mesh placed more than once counts once in
-/// the level, a share of the triangles stored, but as often as it shows in the comparison. Gives false for a model
-/// without triangles.
+/// meshoptimizer's simplification of the whole scene to as many triangles. The trace says how much of the original
+/// shows another material. A
+/// mesh placed more than once counts once in the level, a share of the triangles stored, but as often as it shows in
+/// the comparison. Gives false for a model without triangles.
 bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name) {
     const Model& model = conversion.GetModel();
     const Triangles original =
         PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); });
     if (original.empty()) return false;
+    const std::vector<uint32_t> materials =
+        PlacedMaterials(model.root, [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); });
     size_t stored = 0;
     for (size_t i = 0; i < model.GetMeshCount(); ++i) stored += TriangleCount(*model.GetMesh(i));
 
@@ -65,20 +68,23 @@ bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name)
             ADD_FAILURE() << name << " at " << level << ": the simplification failed";
             continue;
         }
-        const Triangles ours = PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return meshes->at(i); });
+        const auto simplifiedAt = [&](size_t i) -> const aiMesh& { return meshes->at(i); };
+        const Triangles ours = PlacedTriangles(model.root, simplifiedAt);
         const Triangles reference = ReferenceSimplification(original, ours.size() / 3);
         const Cover got = MeasureCover(original, ours), wanted = MeasureCover(original, reference);
+        const double repainted = MeasureRepainted(original, materials, ours, PlacedMaterials(model.root, simplifiedAt));
         size_t kept = 0;
         for (const aiMesh& mesh : *meshes) kept += TriangleCount(mesh);
 
         SCOPED_TRACE(
-            fmt::format("{} at {}: lost {:.3f} (reference {:.3f}), added {:.3f} (reference {:.3f}), {} of {} "
-                        "triangles placed (reference {}), {} in the meshes",
-                        name, level, got.lost, wanted.lost, got.added, wanted.added, ours.size() / 3,
+            fmt::format("{} at {}: lost {:.3f} (reference {:.3f}), added {:.3f} (reference {:.3f}), repainted {:.3f}, "
+                        "{} of {} triangles placed (reference {}), {} in the meshes",
+                        name, level, got.lost, wanted.lost, got.added, wanted.added, repainted, ours.size() / 3,
                         original.size() / 3, reference.size() / 3, kept));
         EXPECT_LE(kept, 1.1 * stored * (1 - level) + 8 + meshes->size());
-        // Where the reference keeps almost nothing, there is no shape to compare with.
-        if (reference.size() / 3 < 4) continue;
+        // Where the reference keeps almost nothing, or could not come down to the count, there is no shape to compare
+        // with.
+        if (reference.size() / 3 < 4 || reference.size() / 3 > 1.1 * double(ours.size() / 3) + 8) continue;
         EXPECT_LE(got.lost, 1.5 * wanted.lost + 0.01);
         EXPECT_LE(got.added, 1.5 * wanted.added + 0.01);
     }
@@ -554,6 +560,14 @@ TEST(Simplification, CoversLowPolyModelsAsTheReferenceDoes) {
         if (conversion.Load(file)) count += ExpectCoversAsTheReference(conversion, file.filename().string());
     }
     EXPECT_GT(count, 70);
+}
+
+// A building whose every face is a group of its own, none sharing a vertex with another, as some programs export them.
+TEST(Simplification, CoversABuildingOfOneFaceAGroupAsTheReferenceDoes) {
+    SKIP_WITHOUT_SAMPLES();
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(SamplesDir() / "obj" / "architecture" / "facegroups.obj"));
+    EXPECT_TRUE(ExpectCoversAsTheReference(conversion, "facegroups.obj"));
 }
 
 // One object alone: what the scene's ranking has no part in. The samples join Assimp's models where they are given.
