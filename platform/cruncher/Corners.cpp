@@ -2,8 +2,6 @@
 
 #include <numeric>
 
-#include "platform/math/AABB.h"
-
 namespace mootools {
 namespace {
 
@@ -29,33 +27,6 @@ CornersByPoint::CornersByPoint(const C3DGeomObject& object) : starts(object.GetP
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
     corners.resize(starts.back());
     forEachCornerBackwards([&](uint32_t point, uint32_t corner) { corners[--starts[point]] = corner; });
-}
-
-double ExtentOf(const CExtPointList& points) {
-    math::AABB box;
-    for (const math::float3& point : points) box.Enclose(point);
-    if (box.IsEmpty()) return 0;
-    const auto size = math::double3::From(box.Size());
-    const double longest = std::max({size.x, size.y, size.z});
-    return std::isfinite(longest) ? longest : std::numeric_limits<double>::max();
-}
-
-bool IsOnBorder(const C3DGeomObject& object, std::span<const uint32_t> corners) {
-    // Around an inner point, each neighbour ends one edge and starts another.
-    uint32_t unpaired = 0;
-    for (const uint32_t corner : corners) {
-        unpaired ^= PointOf(object, NextCorner(corner)) ^ PointOf(object, PreviousCorner(corner));
-    }
-    return unpaired != 0;
-}
-
-std::vector<uint32_t> BorderPointsOf(const C3DGeomObject& object) {
-    CornersByPoint cornersByPoint(object);
-    std::vector<uint32_t> border;
-    for (uint32_t point = 0; point < object.GetPointList().size(); ++point) {
-        if (IsOnBorder(object, cornersByPoint.At(point))) border.push_back(point);
-    }
-    return border;
 }
 
 }  // namespace mootools

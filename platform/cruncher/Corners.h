@@ -31,6 +31,12 @@ inline uint32_t MaterialOf(const C3DGeomObject& object, uint32_t corner) {
     return object.GetFaceList()[corner / 3].GetMaterialID();
 }
 
+/// The corners differ only where material borders had to give way; the majority decides.
+inline uint32_t MainMaterialOf(const C3DGeomObject& object, const Corners& triangle) {
+    const uint32_t second = MaterialOf(object, triangle[1]);
+    return second == MaterialOf(object, triangle[2]) ? second : MaterialOf(object, triangle[0]);
+}
+
 inline const math::float3& ValueOf(const CChannel& channel, uint32_t corner) {
     return channel.At(corner / 3, corner % 3);
 }
@@ -76,14 +82,5 @@ private:
     std::vector<uint32_t> starts;
     std::vector<uint32_t> corners;
 };
-
-/// The longest side of the box around the points; the largest double where that is not finite.
-double ExtentOf(const CExtPointList& points);
-
-/// Whether the faces around a point, given by their corners there, leave it open on a side.
-bool IsOnBorder(const C3DGeomObject& object, std::span<const uint32_t> corners);
-
-/// The points where the object's surface ends, in order.
-std::vector<uint32_t> BorderPointsOf(const C3DGeomObject& object);
 
 }  // namespace mootools

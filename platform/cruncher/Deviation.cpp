@@ -22,6 +22,9 @@ constexpr size_t maxTrianglesPerCell = 64;
 /// However full the cells, each way is measured at this many points at least.
 constexpr size_t minSamples = 8;
 
+/// A grid's first try has no more cells along its longest side than the mean triangle's box spans this many times.
+constexpr double cellsAcrossATriangle = 4;
+
 /// On average, in how many cells of a grid a triangle may be listed.
 constexpr size_t maxEntriesPerTriangle = 16;
 
@@ -97,7 +100,16 @@ public:
         }
         const double wanted =
             axes > 0 ? std::pow(box * trianglesPerBoxCell / double(this->triangles.size()), 1.0 / axes) : 0;
-        const double across = wanted > 0 ? longest / wanted : 1;
+        // Each try with too many cells costs as much as the entries allowed, so the first starts where the mean
+        // triangle reaches across a few cells at most.
+        double reached = 0;
+        for (const auto& [boxLow, boxHigh] : boxes) {
+            const double3 size = boxHigh - boxLow;
+            reached += std::max({size.x, size.y, size.z});
+        }
+        reached /= double(std::max<size_t>(boxes.size(), 1));
+        const double across =
+            std::min(wanted > 0 ? longest / wanted : 1, reached > 0 ? cellsAcrossATriangle * longest / reached : 64.0);
         for (double cells = std::clamp(std::isfinite(across) ? across : 1, 1.0, 64.0);; cells /= 2) {
             cell = longest > 0 ? longest / cells : 1;
             for (int k = 0; k < 3; ++k) counts[k] = CountOf(Axis(extent, k) / cell);

@@ -47,7 +47,8 @@ enum class Method {
     ClusterVertices,     ///< Heeds no topology.
 };
 
-/// Gives no fewer than one triangle, and adds how far it strayed to `error`. Errors of successive calls add up, since
+/// Asks for no fewer than one triangle, though mending may leave none where none had area, and adds how far it strayed
+/// to `error`. Errors of successive calls add up, since
 /// each measures only from the triangles it was given. It stops short once a collapse would stray beyond `bound`, a
 /// share of the mesh's size.
 Indices SimplifyPart(const Surface& surface, Indices indices, size_t target, Method method, double& error,
@@ -113,16 +114,17 @@ struct SteppedDown {
 /// way of the target or would cost the shape visibly. Each try starts from `from`: going on from where a bounded one
 /// stopped, meshoptimizer would take for free what the collapses so far cost, and what is left to take would cost the
 /// most.
-SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target, Ladder::Holds holds, double& error) {
+SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target, Ladder::Constraints constraints,
+                     double& error) {
     const double errorBefore = error;
     const size_t borderPoints = surface.BorderPoints().size();
-    if (holds.border && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+    if (constraints.border && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
         Indices indices = Simplify(surface, from, target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return {std::move(indices)};
         error = errorBefore;
     }
     if (surface.HasProtectedSeams()) return {Simplify(surface, from, target, Method::CollapseEdges, error)};
-    if (holds.seams && surface.HasSeams()) {
+    if (constraints.seams && surface.HasSeams()) {
         Indices indices = Simplify(surface, from, target, Method::CollapseEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return {std::move(indices)};
         error = errorBefore;
@@ -172,7 +174,7 @@ double MixedArea(const Surface& surface, const Indices& indices) {
 }  // namespace
 
 Ladder::Ladder(const Surface& surface) : surface(surface) {
-    rungs.push_back({.indices = surface.Triangles(), .held = {}});
+    rungs.push_back({.indices = surface.Triangles(), .constraints = {}});
     area = AreaOf(surface, rungs.front().indices);
     SetMeasured(TriangleCount(rungs.front().indices) <= measuredTriangles);
 }
@@ -201,14 +203,14 @@ void Ladder::Extend(std::stop_token stop) {
         const auto target = static_cast<size_t>(ideal);
         if (IsCloseEnough(rungs.back().indices, target)) continue;
 
-        Rung rung = Made(target, {.border = holdsBorder});
+        Rung rung = MakeRung(target, {.border = holdsBorder});
         if (triesBoth) {
-            Rung held = Made(target, {.border = true});
+            Rung held = MakeRung(target, {.border = true});
             if (held.cost <= rung.cost) rung = std::move(held);
         }
         // Where the material borders gave way anyway, the same would come again without them.
         if (triesSeamless && rung.keptSeams) {
-            Rung seamless = Made(target, {.border = rung.held.border, .seams = false});
+            Rung seamless = MakeRung(target, {.border = rung.constraints.border, .seams = false});
             if (seamless.cost < rung.cost) rung = std::move(seamless);
         }
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
@@ -217,26 +219,26 @@ void Ladder::Extend(std::stop_token stop) {
     // Where other objects buy more shape with its last triangles, the object may give up all; its materials keep
     // the triangles that stand in for them.
     if (isStuck || stop.stop_requested() || rungs.back().indices.empty()) return;
-    const std::optional<Deviation::Measure> measure = Measured({});
+    const std::optional<Deviation::Measure> measure = MeasureOf({});
     const double size = measure ? measure->largest : std::numeric_limits<double>::infinity();
     const double shown = std::min(size, visible);
     rungs.push_back({.indices = {},
                      .error = std::max(rungs.back().error, size),
                      .collapseError = rungs.back().collapseError,
                      .cost = measure ? measure->total : shown * shown * area,
-                     .held = {.border = holdsBorder}});
+                     .constraints = {.border = holdsBorder}});
 }
 
-Ladder::Rung Ladder::Made(size_t target, Holds holds) const {
+Ladder::Rung Ladder::MakeRung(size_t target, Constraints constraints) const {
     const Rung& from = SourceFor(rungs.size() - 1);
-    Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .held = holds};
-    SteppedDown stepped = StepDown(surface, from.indices, target, holds, rung.collapseError);
+    Rung rung{.indices = {}, .error = 0, .collapseError = from.collapseError, .cost = 0, .constraints = constraints};
+    SteppedDown stepped = StepDown(surface, from.indices, target, constraints, rung.collapseError);
     rung.indices = std::move(stepped.indices);
     rung.keptSeams = stepped.keptSeams;
-    const std::optional<Deviation::Measure> measure = Measured(rung.indices);
+    const std::optional<Deviation::Measure> measure = MeasureOf(rung.indices);
     rung.error = std::max({rungs.back().error, rung.collapseError, measure ? measure->largest : 0});
     const double shown = std::min(rung.collapseError, visible);
-    rung.cost = measure ? Priced(*measure, rung.indices, holds) : shown * shown * area;
+    rung.cost = measure ? CostOf(*measure, rung.indices, constraints) : shown * shown * area;
     return rung;
 }
 
@@ -246,49 +248,50 @@ const Ladder::Rung& Ladder::SourceFor(size_t last) const {
     return TriangleCount(rungs.front().indices) > remembered ? rungs[last] : rungs.front();
 }
 
-std::optional<Deviation::Measure> Ladder::Measured(const Indices& indices) const {
+std::optional<Deviation::Measure> Ladder::MeasureOf(const Indices& indices) const {
     return deviation ? deviation->Of(indices) : std::nullopt;
 }
 
 Indices Ladder::Reduce(size_t from, size_t target) const {
     const Rung& rung = rungs.at(from);
     if (IsCloseEnough(rung.indices, target) || (isStuck && from + 1 == rungs.size())) return rung.indices;
-    const Holds holds = from + 1 < rungs.size() ? rungs[from + 1].held : Holds{.border = holdsBorder};
-    const auto reduced = [&](const Rung& source, Holds with) {
+    const Constraints constraints =
+        from + 1 < rungs.size() ? rungs[from + 1].constraints : Constraints{.border = holdsBorder};
+    const auto reduced = [&](const Rung& source, Constraints with) {
         double error = source.collapseError;
         return StepDown(surface, source.indices, target, with, error);
     };
-    if (!deviation) return reduced(rung, holds).indices;
+    if (!deviation) return reduced(rung, constraints).indices;
 
     // Starting where the next rung did may remember more of what goes, or less of what the rung kept, and material
     // borders may give way: the measure decides. Few objects of a scene stop between rungs, so measuring at each
     // level costs little.
-    std::vector<Holds> ways{holds};
-    if (holds.seams && TriesSeamless()) ways.push_back({.border = holds.border, .seams = false});
+    std::vector<Constraints> ways{constraints};
+    if (constraints.seams && TriesSeamless()) ways.push_back({.border = constraints.border, .seams = false});
     // The source is the full surface, as for meshoptimizer alone. The measure, taken at a few points, is rough, and
     // the rung serves only where it is clearly better, and no worse either way.
     constexpr double clearlyBetter = 0.9;
     const Rung& source = SourceFor(from);
-    Indices best;
+    std::optional<Indices> best;
     double bestCost = std::numeric_limits<double>::infinity(), bestLost = bestCost, bestAdded = bestCost;
     std::vector<const Rung*> starts{&source};
     if (&rung != &source) starts.push_back(&rung);
     for (const Rung* start : starts) {
-        for (const Holds with : ways) {
+        for (const Constraints with : ways) {
             auto [indices, keptSeams] = reduced(*start, with);
-            const std::optional<Deviation::Measure> measure = Measured(indices);
-            const double cost = measure ? Priced(*measure, indices, with) : 0, lost = measure ? measure->lost : 0,
+            const std::optional<Deviation::Measure> measure = MeasureOf(indices);
+            const double cost = measure ? CostOf(*measure, indices, with) : 0, lost = measure ? measure->lost : 0,
                          added = measure ? measure->total - measure->lost : 0;
             const bool isBetter = start == &source
                                       ? cost < bestCost
                                       : cost < clearlyBetter * bestCost && lost <= bestLost && added <= bestAdded;
-            if (best.empty() || isBetter) {
+            if (!best || isBetter) {
                 std::tie(best, bestCost, bestLost, bestAdded) = std::tuple(std::move(indices), cost, lost, added);
             }
             if (!keptSeams) break;  // Without the material borders, the same would come again.
         }
     }
-    return best;
+    return std::move(*best);
 }
 
 bool Ladder::TriesSeamless() const {
@@ -296,11 +299,11 @@ bool Ladder::TriesSeamless() const {
     return deviation && surface.HasSeams() && !surface.ProtectsAny() && std::isfinite(visible);
 }
 
-double Ladder::Priced(const Deviation::Measure& measure, const Indices& indices, Holds holds) const {
+double Ladder::CostOf(const Deviation::Measure& measure, const Indices& indices, Constraints constraints) const {
     // A triangle that has to take one of two materials costs as much as one that moves a tenth of the distance
     // that shows: where the shape loses nothing either way, the materials stay.
     constexpr double materialChange = 1e-4;
-    if (holds.seams || !surface.HasSeams() || !std::isfinite(visible)) return measure.total;
+    if (constraints.seams || !surface.HasSeams() || !std::isfinite(visible)) return measure.total;
     return measure.total + materialChange * MixedArea(surface, indices) * visible * visible;
 }
 

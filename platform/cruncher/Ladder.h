@@ -14,8 +14,8 @@ inline constexpr double visibleShare = 0.01;
 /// short step from one of them.
 class Ladder {
 public:
-    /// What the way down to a rung holds for as long as the count allows, as the way on from it does.
-    struct Holds {
+    /// What the way down to a rung constraints for as long as the count allows, as the way on from it does.
+    struct Constraints {
         bool border = true;
         bool seams = true;  ///< Material borders; protected seams hold whatever this says.
     };
@@ -30,8 +30,8 @@ public:
         /// measured `Deviation::Measure::total`, or else `collapseError` squared times the area, in the object's
         /// units to the fourth power.
         double cost = 0;
-        Holds held;
-        /// Whether the material borders are all still there, which they may not be even where `held` asked.
+        Constraints constraints;
+        /// Whether the material borders are all still there, which they may not be even where `constraints` asked.
         bool keptSeams = true;
     };
 
@@ -40,7 +40,7 @@ public:
 
     /// Whether the border must stay exactly where it is for as long as the count allows: another object goes on where
     /// this one ends, and a gap would open if either moved it. Set before `Extend`.
-    void HoldBorder(bool holds) { holdsBorder = holds; }
+    void HoldBorder(bool constraints) { holdsBorder = constraints; }
 
     /// Whether each rung is measured against the full surface, which puts its cost on the scale of other objects'.
     /// Without, meshoptimizer's measure serves, which costs little on a large surface. Set before `Extend`.
@@ -59,14 +59,14 @@ public:
     Indices Reduce(size_t from, size_t target) const;
 
 private:
-    Rung Made(size_t target, Holds holds) const;
+    Rung MakeRung(size_t target, Constraints constraints) const;
     /// The rung to make a coarser one from, rung `last` or a finer one.
     const Rung& SourceFor(size_t last) const;
-    std::optional<Deviation::Measure> Measured(const Indices& indices) const;
+    std::optional<Deviation::Measure> MeasureOf(const Indices& indices) const;
     /// Whether material borders that nothing protects may give way where that costs less.
     bool TriesSeamless() const;
-    /// `Rung::cost` of the triangles, made with `holds`.
-    double Priced(const Deviation::Measure& measure, const Indices& indices, Holds holds) const;
+    /// `Rung::cost` of the triangles, made with `constraints`.
+    double CostOf(const Deviation::Measure& measure, const Indices& indices, Constraints constraints) const;
 
     const Surface& surface;
     std::optional<Deviation> deviation;

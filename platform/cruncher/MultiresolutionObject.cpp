@@ -1,5 +1,6 @@
 #include "platform/cruncher/MultiresolutionObject.h"
 
+#include "platform/cruncher/Extent.h"
 #include "platform/cruncher/Renumbering.h"
 
 namespace mootools {
@@ -13,12 +14,6 @@ double WidthOf(const Shape& shape) {
     const double longestSq = std::max({(b - a).LengthSq(), (c - b).LengthSq(), (a - c).LengthSq()});
     const double width = std::sqrt(shape.Normal().LengthSq() / longestSq);
     return std::isfinite(width) ? width : 0;
-}
-
-/// The corners differ only where material borders had to give way; the majority decides.
-uint32_t MainMaterialOf(const C3DGeomObject& source, const Corners& triangle) {
-    const uint32_t second = MaterialOf(source, triangle[1]);
-    return second == MaterialOf(source, triangle[2]) ? second : MaterialOf(source, triangle[0]);
 }
 
 CPointNormalChannel NormalsOf(const Surface& surface, std::span<const Corners> triangles) {

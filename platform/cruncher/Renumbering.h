@@ -19,6 +19,12 @@ public:
 
     uint32_t OriginalOf(uint32_t number) const { return originals[number]; }
 
+    /// Forgets the indices in use, in time that grows with their count rather than with all.
+    void Clear() {
+        for (const uint32_t index : originals) numbers[index] = noIndex;
+        originals.clear();
+    }
+
     /// The value of each index in use, by its new number.
     template <typename ValueAt>
     std::vector<math::float3> Gather(ValueAt valueAt) const {
@@ -32,12 +38,12 @@ private:
     std::vector<uint32_t> originals;
 };
 
-/// The part of a list of values that the triangles use, and their faces into it.
+/// The part of a list of values that the triangles use, and their faces into it. `used` must be clear, and is left
+/// holding the numbering.
 template <typename Face>
 std::pair<std::vector<math::float3>, std::vector<Face>> Select(const std::vector<math::float3>& values,
                                                                const std::vector<Face>& faces,
-                                                               std::span<const Corners> triangles) {
-    Renumbering used(values.size());
+                                                               std::span<const Corners> triangles, Renumbering& used) {
     std::vector<Face> selected(triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i) {
         Corners indices = triangles[i];
@@ -45,6 +51,14 @@ std::pair<std::vector<math::float3>, std::vector<Face>> Select(const std::vector
         selected[i].SetTriangle(indices[0], indices[1], indices[2]);
     }
     return {used.Gather([&](uint32_t i) { return values[i]; }), std::move(selected)};
+}
+
+template <typename Face>
+std::pair<std::vector<math::float3>, std::vector<Face>> Select(const std::vector<math::float3>& values,
+                                                               const std::vector<Face>& faces,
+                                                               std::span<const Corners> triangles) {
+    Renumbering used(values.size());
+    return Select(values, faces, triangles, used);
 }
 
 }  // namespace mootools

@@ -6,7 +6,9 @@
 #include <queue>
 #include <stdexcept>
 
-#include "platform/cruncher/Joint.h"
+#include "platform/cruncher/Borders.h"
+#include "platform/cruncher/CombinedObject.h"
+#include "platform/cruncher/Extent.h"
 #include "platform/cruncher/MultiresolutionObject.h"
 #include "platform/cruncher/PointGrid.h"
 
@@ -163,10 +165,10 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
         if (stop.stop_requested()) return;
         std::vector<const C3DGeomObject*> objects;
         for (const uint32_t node : members[i]) objects.push_back(&nodes[node].GetObject());
-        Part& part = prepared[i];
+        JoinedNodes& part = prepared[i];
         part.nodes = std::move(members[i]);
-        part.joint = std::make_unique<const Joint>(std::move(objects), meetings.reach);
-        part.object = std::make_unique<MultiresolutionObject>(part.joint->GetObject(), seams);
+        part.combined = std::make_unique<const CombinedObject>(std::move(objects));
+        part.object = std::make_unique<MultiresolutionObject>(part.combined->GetObject(), seams);
     });
     if (stop.stop_requested()) return false;
 
@@ -181,7 +183,7 @@ bool CSceneOptimizer::Optimize(std::stop_token stop) {
         if (partOf[a] != partOf[b]) meets[partOf[a]] = meets[partOf[b]] = true;
     }
     // A change shows once it moves a surface by a share of the whole scene, wherever it is and whatever its size.
-    const auto placement = [&](const Part& part) -> const C3DSceneNode& { return nodes[part.nodes.front()]; };
+    const auto placement = [&](const JoinedNodes& part) -> const C3DSceneNode& { return nodes[part.nodes.front()]; };
     double size = source.GetSize();
     for (size_t i = 0; i < prepared.size() && source.GetSize() == 0; ++i) {
         size = std::max(size, prepared[i].object->Extent() * placement(prepared[i]).GetPlacementScale());
@@ -307,9 +309,9 @@ void CSceneOptimizer::SetMultiresolutionRatio(double ratio) {
     std::vector<C3DSceneNode> nodes(source.GetNodes().size());
     ForEachIndex(parts.size(), maxThreadCount, [&](size_t i) {
         const auto [step, triangles] = choices[i];
-        const Part& part = parts[i];
+        const JoinedNodes& part = parts[i];
         std::vector<C3DGeomObject> objects =
-            part.joint->Split(part.object->At(step, triangles, flags & SCENEOPTIMIZER_POINT_NORMALS));
+            part.combined->Split(part.object->At(step, triangles, flags & SCENEOPTIMIZER_POINT_NORMALS));
         for (size_t k = 0; k < part.nodes.size(); ++k) {
             C3DSceneNode& node = nodes[part.nodes[k]];
             node.SetObject(std::move(objects[k]));

@@ -7,7 +7,7 @@
 
 namespace mootools {
 
-class Joint;
+class CombinedObject;
 class MultiresolutionObject;
 
 /// Optimizers work only between these two calls.
@@ -75,10 +75,11 @@ private:
         auto operator<=>(const Descent&) const = default;
     };
 
-    /// Nodes whose objects are simplified as one.
-    struct Part {
+    /// A part of the scene: the nodes whose objects are simplified as one, the one object that they make, and that
+    /// object prepared.
+    struct JoinedNodes {
         std::vector<uint32_t> nodes;
-        std::unique_ptr<const Joint> joint;
+        std::unique_ptr<const CombinedObject> combined;
         std::unique_ptr<MultiresolutionObject> object;
     };
 
@@ -98,7 +99,7 @@ private:
     double normalThreshold = 0.01;
     C3DScene source;
     C3DScene simplified;
-    std::vector<Part> parts;
+    std::vector<JoinedNodes> parts;
     bool isPrecomputed = false;
     std::vector<std::vector<size_t>> stepCounts;  ///< The triangles of each part's steps.
     std::vector<bool> isShown;

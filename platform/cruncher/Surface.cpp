@@ -3,6 +3,8 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "platform/cruncher/Borders.h"
+
 namespace mootools {
 namespace {
 

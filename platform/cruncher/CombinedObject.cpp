@@ -1,7 +1,8 @@
-#include "platform/cruncher/Joint.h"
+#include "platform/cruncher/CombinedObject.h"
 
 #include <map>
 
+#include "platform/cruncher/Extent.h"
 #include "platform/cruncher/Renumbering.h"
 
 namespace mootools {
@@ -24,18 +25,28 @@ std::optional<Channel> Joined(std::span<const C3DGeomObject* const> members,
     return joined;
 }
 
-/// The part of a channel that the chosen faces use.
+/// The part of a channel that the chosen faces use. `used` must be clear, and is left so.
 template <typename Channel>
-std::optional<Channel> Selected(const std::optional<Channel>& channel, std::span<const Corners> chosen) {
+std::optional<Channel> Selected(const std::optional<Channel>& channel, std::span<const Corners> chosen,
+                                Renumbering& used) {
     if (!channel) return std::nullopt;
-    auto [values, faces] = Select(channel->values, channel->faces, chosen);
+    auto [values, faces] = Select(channel->values, channel->faces, chosen, used);
+    used.Clear();
     return Channel{{std::move(values), std::move(faces)}};
 }
 
 }  // namespace
 
-Joint::Joint(std::vector<const C3DGeomObject*> objects, double reach) : members(std::move(objects)) {
+CombinedObject::CombinedObject(std::vector<const C3DGeomObject*> objects) : members(std::move(objects)) {
     if (members.size() < 2) return;
+    // Points closer than the members' own callers tell apart, or than single precision can at their size, are one.
+    // The scene's largest would swallow the small edges of a small object.
+    double reach = 0, extent = 0;
+    for (const C3DGeomObject* member : members) {
+        reach = std::max(reach, member->GetWeldDistance());
+        extent = std::max(extent, ExtentOf(member->GetPointList()));
+    }
+    reach = std::max(reach, std::isfinite(extent) ? extent * std::numeric_limits<float>::epsilon() : 0);
     CExtPointList points;
     C3DFaceList faces;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> ids;
@@ -60,7 +71,7 @@ Joint::Joint(std::vector<const C3DGeomObject*> objects, double reach) : members(
     joined->Weld3DPoints(reach);
 }
 
-std::vector<C3DGeomObject> Joint::Split(C3DGeomObject simplified) const {
+std::vector<C3DGeomObject> CombinedObject::Split(C3DGeomObject simplified) const {
     std::vector<C3DGeomObject> parts;
     if (!joined) {
         parts.push_back(std::move(simplified));
@@ -74,14 +85,23 @@ std::vector<C3DGeomObject> Joint::Split(C3DGeomObject simplified) const {
     for (uint32_t face = 0; face < simplified.GetFaceNbr(); ++face)
         chosen[source(face).first].push_back(CornersOf(face));
 
+    // One numbering serves every member, cleared of what each used: a numbering of the whole for each would cost the
+    // whole for each.
+    const size_t largest = std::max(
+        {simplified.GetPointList().size(), simplified.GetUVWChannel() ? simplified.GetUVWChannel()->values.size() : 0,
+         simplified.GetPointNormalChannel() ? simplified.GetPointNormalChannel()->values.size() : 0});
+    Renumbering used(largest);
     for (const std::vector<Corners>& faces : chosen) {
-        auto [points, selected] = Select(simplified.GetPointList(), simplified.GetFaceList(), faces);
+        auto [points, selected] = Select(simplified.GetPointList(), simplified.GetFaceList(), faces, used);
+        used.Clear();
         for (size_t i = 0; i < faces.size(); ++i) selected[i].SetMaterialID(source(faces[i][0] / 3).second);
         C3DGeomObject& part = parts.emplace_back();
         part.SetPointList(std::move(points));
         part.SetFaceList(std::move(selected));
-        if (auto uvws = Selected(simplified.GetUVWChannel(), faces)) part.AddChannel(std::move(*uvws));
-        if (auto normals = Selected(simplified.GetPointNormalChannel(), faces)) part.AddChannel(std::move(*normals));
+        if (auto uvws = Selected(simplified.GetUVWChannel(), faces, used)) part.AddChannel(std::move(*uvws));
+        if (auto normals = Selected(simplified.GetPointNormalChannel(), faces, used)) {
+            part.AddChannel(std::move(*normals));
+        }
     }
     return parts;
 }

@@ -6,14 +6,14 @@
 
 namespace mootools {
 
-/// Objects that the scene shows alike and whose borders meet, as the parts of one model split by material do, taken
-/// as one. Where they meet, the one surface has seams, which meshoptimizer moves for both sides at once; apart, each
-/// would have to hold its border exactly for the other, and pay for it with the rest of its shape.
-class Joint {
+/// Objects that the scene shows as parts of one and whose borders meet, as the meshes of one object split by material
+/// do, combined into one. Where they meet, the one surface has seams, which meshoptimizer moves for both sides at once;
+/// apart, each would have to hold its border exactly for the other, and pay for it with the rest of its shape.
+class CombinedObject {
 public:
     /// A lone object stands as it is, and must outlive this. More are copied into one, in their order, with their
-    /// points welded within `reach`; they must agree on which channels they have.
-    Joint(std::vector<const C3DGeomObject*> members, double reach);
+    /// points welded as closely as theirs were; they must agree on which channels they have.
+    explicit CombinedObject(std::vector<const C3DGeomObject*> members);
 
     const C3DGeomObject& GetObject() const { return joined ? *joined : *members.front(); }
 
