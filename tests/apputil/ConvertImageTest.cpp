@@ -6,6 +6,8 @@
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
 #include <sys/stat.h>
+#include <webp/decode.h>
+#include <webp/types.h>
 
 #include "apputil/ConvertImage.h"
 #include "apputil/ImageDecoder.h"
@@ -118,7 +120,7 @@ TEST(ConvertImage, KeepsTheColoursUnderTransparentTexels) {
                     writer->close());
         ASSERT_EQ(StoredTexels(input), texels) << name;
 
-        for (const char* target : {".png", ".tga", ".tif", ".exr"}) {
+        for (const char* target : {".png", ".tga", ".tif"}) {
             const fs::path output = folder / (input.filename().string() + target);
             ASSERT_EQ(ConvertImage(input, output).message, "") << output;
             EXPECT_EQ(StoredTexels(output), texels) << output;
@@ -247,25 +249,110 @@ TEST(ConvertImage, EveryLayoutBecomesAnImageOfItsSizeInEveryTargetOrFails) {
     EXPECT_THAT(ListFolder(out.Path()), testing::Each(testing::Not(testing::StartsWith("."))));
 }
 
-TEST(ConvertImage, WebpKeepsTheColoursOfTranslucentTexels) {
-    const TemporaryFolder folder;
-    const fs::path source = folder / "translucent.png", output = folder / "translucent.webp";
-    OIIO::ImageSpec spec(16, 16, 4, OIIO::TypeDesc::UINT8);
-    spec.attribute("oiio:UnassociatedAlpha", 1);
+namespace {
+
+/// The texels of the alpha fixture, as RGBA.
+std::vector<uint8_t> AlphaFixtureTexels() {
     std::vector<uint8_t> texels;
-    for (int at = 0; at < 16 * 16; ++at) texels.insert(texels.end(), {200, 30, 60, 128});
+    for (const uint8_t alpha : alphaFixtureAlphas) {
+        texels.insert(texels.end(), std::begin(alphaFixtureColour), std::end(alphaFixtureColour));
+        texels.push_back(alpha);
+    }
+    return texels;
+}
+
+}  // namespace
+
+TEST(ConvertImage, ColoursThatTheFileMultipliesByAlphaComeOutAsTheyAre) {
+    const TemporaryFolder folder;
+    for (const char* extension : {".png", ".tga", ".tif", ".exr", ".webp"}) {
+        const fs::path input = WriteAlphaFixture(folder / (std::string("fixture") + extension));
+        const fs::path output = folder / (input.filename().string() + ".png");
+        ASSERT_EQ(ConvertImage(input, output).message, "") << extension;
+        EXPECT_EQ(StoredTexels(output), AlphaFixtureTexels()) << extension;
+    }
+}
+
+TEST(ConvertImage, ExrFilesHoldColoursMultipliedByAlphaAndWebpFilesKeepThemAsTheyAre) {
+    const TemporaryFolder folder;
+    std::vector<uint8_t> texels = AlphaFixtureTexels();
+    texels.insert(texels.end(), {10, 220, 130, 0});
+    const fs::path source = folder / "source.png";
+    OIIO::ImageSpec spec(static_cast<int>(texels.size() / 4), 1, 4, OIIO::TypeDesc::UINT8);
+    spec.attribute("oiio:UnassociatedAlpha", 1);
     const auto writer = OIIO::ImageOutput::create(source.string());
     ASSERT_TRUE(writer && writer->open(source.string(), spec) && writer->write_image(spec.format, texels.data()) &&
                 writer->close());
-    ASSERT_EQ(ConvertImage(source, output).message, "");
 
-    // The library's WebP reader multiplies colours by alpha, whatever it is asked.
-    const std::vector<uint8_t> read = StoredTexels(output);
-    ASSERT_EQ(read.size(), texels.size());
-    EXPECT_THAT(std::vector(read.begin() + 8 * 16 * 4, read.begin() + 8 * 16 * 4 + 4),
-                testing::ElementsAre(testing::AllOf(testing::Ge(98), testing::Le(102)),
-                                     testing::AllOf(testing::Ge(13), testing::Le(17)),
-                                     testing::AllOf(testing::Ge(28), testing::Le(32)), 128));
+    // The reader gives what the file holds, multiplied or not.
+    const fs::path exr = folder / "out.exr", webp = folder / "out.webp";
+    ASSERT_EQ(ConvertImage(source, exr).message, "");
+    const auto reader = OIIO::ImageInput::open(exr.string());
+    ASSERT_TRUE(reader);
+    std::vector<float> stored(texels.size());
+    ASSERT_TRUE(reader->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, stored.data()));
+    for (size_t at = 0; at < texels.size(); ++at) {
+        const float alpha = texels[at / 4 * 4 + 3] / 255.0f;
+        EXPECT_NEAR(stored[at], at % 4 == 3 ? alpha : texels[at] / 255.0f * alpha, 1e-3) << at;
+    }
+
+    ASSERT_EQ(ConvertImage(source, webp).message, "");
+    const std::string bytes = ReadFile(webp);
+    int width = 0, height = 0;
+    uint8_t* decoded = WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &width, &height);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(std::vector(decoded, decoded + texels.size()), texels);
+    WebPFree(decoded);
+}
+
+TEST(ConvertImage, ChannelsGoByTheirNames) {
+    const TemporaryFolder folder;
+    const struct {
+        const char* name;
+        std::vector<std::string> channels;
+        int alpha;
+        std::vector<uint8_t> expected;  ///< Of a texel whose channels are 10, 20, 30 and so on.
+    } cases[] = {
+        {"red and green.exr", {"R", "G"}, -1, {10, 20, 0}},
+        {"grey and alpha.exr", {"Y", "A"}, 1, {10, 20}},
+        {"alpha first.exr", {"A", "B", "G", "R"}, 0, {40, 30, 20, 10}},
+        // TIFF files name their colours by place, and mark their alpha.
+        {"depth between.tif", {"R", "G", "B", "Z", "A"}, 4, {10, 20, 30, 50}},
+    };
+    for (const auto& [name, channels, alpha, expected] : cases) {
+        const fs::path input = folder / name, output = folder / (std::string(name) + ".png");
+        OIIO::ImageSpec spec(1, 1, static_cast<int>(channels.size()), OIIO::TypeDesc::UINT8);
+        spec.channelnames = channels;
+        spec.alpha_channel = alpha;
+        spec.attribute("oiio:UnassociatedAlpha", 1);
+        std::vector<float> texel;
+        for (size_t c = 0; c < channels.size(); ++c) texel.push_back((10 + 10 * c) / 255.0f);
+        // Opaque, so that nothing divides.
+        if (alpha >= 0) texel[alpha] = 1;
+        std::vector<uint8_t> opaque = expected;
+        if (expected.size() % 2 == 0) opaque.back() = 255;
+        const auto writer = OIIO::ImageOutput::create(input.string());
+        ASSERT_TRUE(writer && writer->open(input.string(), spec) &&
+                    writer->write_image(OIIO::TypeDesc::FLOAT, texel.data()) && writer->close());
+        ASSERT_EQ(ConvertImage(input, output).message, "") << name;
+        EXPECT_EQ(StoredTexels(output), opaque) << name;
+    }
+}
+
+TEST(ConvertImage, AWriterThatGetsTexelsWrongFails) {
+    // The RLA writer's runs lose one texel of these.
+    std::vector<uint8_t> grey;
+    for (int at = 0; at < 15; ++at) grey.push_back(static_cast<uint8_t>(at < 7 ? 37 * at : at < 14 ? 200 : 6));
+    const TemporaryFolder folder;
+    const fs::path source = folder / "grey.png", output = folder / "grey.rla";
+    const OIIO::ImageSpec spec(5, 3, 1, OIIO::TypeDesc::UINT8);
+    const auto writer = OIIO::ImageOutput::create(source.string());
+    ASSERT_TRUE(writer && writer->open(source.string(), spec) && writer->write_image(spec.format, grey.data()) &&
+                writer->close());
+    const auto result = ConvertImage(source, output);
+    EXPECT_FALSE(result.success);
+    EXPECT_THAT(result.message, testing::HasSubstr("what was written does not read back: texel "));
+    EXPECT_FALSE(fs::exists(output));
 }
 
 TEST(ConvertImage, AReaderThatCrashesCostsOnlyThatImage) {

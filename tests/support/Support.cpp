@@ -9,6 +9,7 @@
 #include <boost/filesystem/directory.hpp>
 #include <malloc.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <webp/encode.h>
 
 #include "apputil/AtomicFile.h"
 #include "apputil/Logger.h"
@@ -38,6 +39,40 @@ fs::path WriteImage(const fs::path& path, int width, int height, int channels) {
     if (!writer || !writer->open(path.string(), spec) || !writer->write_image(spec.format, pixels.data())) {
         throw std::runtime_error("cannot write " + path.string());
     }
+    return path;
+}
+
+fs::path WriteAlphaFixture(const fs::path& path) {
+    constexpr int width = std::size(alphaFixtureAlphas);
+    const std::string extension = path.extension().string();
+    std::vector<float> associated;
+    std::vector<uint8_t> straight;
+    for (const uint8_t alpha : alphaFixtureAlphas) {
+        for (const uint8_t colour : alphaFixtureColour) {
+            associated.push_back(colour / 255.0f * alpha / 255.0f);
+            straight.push_back(colour);
+        }
+        associated.push_back(alpha / 255.0f);
+        straight.push_back(alpha);
+    }
+    if (extension == ".webp") {
+        uint8_t* encoded = nullptr;
+        const size_t size = WebPEncodeLosslessRGBA(straight.data(), width, 1, width * 4, &encoded);
+        const std::string bytes(reinterpret_cast<const char*>(encoded), size);
+        WebPFree(encoded);
+        if (size == 0) throw std::runtime_error("cannot write " + path.string());
+        return WriteFile(path, bytes);
+    }
+
+    const bool associates = extension == ".exr" || extension == ".tif";
+    OIIO::ImageSpec spec(width, 1, 4, extension == ".tif" ? OIIO::TypeDesc::UINT16 : OIIO::TypeDesc::UINT8);
+    if (!associates) spec.attribute("oiio:UnassociatedAlpha", 1);
+    const auto writer = OIIO::ImageOutput::create(path.string());
+    const bool written = associates ? writer && writer->open(path.string(), spec) &&
+                                          writer->write_image(OIIO::TypeDesc::FLOAT, associated.data())
+                                    : writer && writer->open(path.string(), spec) &&
+                                          writer->write_image(OIIO::TypeDesc::UINT8, straight.data());
+    if (!written || !writer->close()) throw std::runtime_error("cannot write " + path.string());
     return path;
 }
 

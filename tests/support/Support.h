@@ -37,6 +37,14 @@ fs::path WriteFile(const fs::path& path, std::string_view bytes);
 /// Writes a colour gradient in the format that the extension names, creating its folders, and returns its path.
 fs::path WriteImage(const fs::path& path, int width = 4, int height = 2, int channels = 3);
 
+/// One colour, (200, 100, 50), at falling alphas, left to right.
+constexpr uint8_t alphaFixtureColour[] = {200, 100, 50};
+constexpr uint8_t alphaFixtureAlphas[] = {255, 192, 128, 16, 1};
+
+/// The alpha fixture as the format that the extension names stores it: colours multiplied by alpha in EXR files and,
+/// at 16 bits, in TIFF files; as they are in others; WebP files lossless. Returns its path.
+fs::path WriteAlphaFixture(const fs::path& path);
+
 /// An IFF image whose header places it some two billion texels to the right: the library's IFF reader crashes on it.
 fs::path WriteCrashingImage(const fs::path& path);
 

@@ -225,6 +225,25 @@ TEST(Conversion, AMaterialWhoseMapIsMissingKeepsItsColour) {
     EXPECT_EQ((*red)->texture, nullptr);
 }
 
+TEST(Conversion, AMapsAverageIsOfItsTexelsOwnColoursInEveryFormat) {
+    for (const std::string extension : {".png", ".tga", ".tif", ".exr", ".webp"}) {
+        SCOPED_TRACE(extension);
+        Conversion conversion;
+        WriteAlphaFixture(conversion.folder / ("fixture" + extension));
+        WriteFile(conversion.folder / "box.mtl", "newmtl fixture\nmap_Kd fixture" + extension + "\n");
+        ASSERT_TRUE(conversion.Load("box.obj", "mtllib box.mtl\nusemtl fixture\n" + BoxObj()));
+        ASSERT_TRUE(conversion.Export());
+        EXPECT_THAT(conversion.Warnings(), testing::IsEmpty());
+
+        const auto saved = ReadSaved(conversion.output);
+        const auto fixture = std::ranges::find(saved->materials, "out_fixture", &skp::Material::name);
+        ASSERT_NE(fixture, saved->materials.end());
+        ASSERT_NE((*fixture)->texture, nullptr);
+        const auto [red, green, blue] = alphaFixtureColour;
+        EXPECT_EQ((*fixture)->texture->average, (skp::Color{red, green, blue}));
+    }
+}
+
 TEST(Conversion, FailedWriteIsReportedHarmsNothingAndTheNextExportWorks) {
     Conversion conversion;
     ASSERT_TRUE(conversion.Load("box.obj", BoxObj()));
