@@ -470,8 +470,9 @@ export function CLIExport(
 ): Result;
 
 /** Converts an image into a new file among the converted textures, in the format of the extension, which must hold no
- *  path separator. Needs `SetupAppData`. Runs beside any request. A conversion that wrote no readable file fails with
- *  error 1000, and still names the `path` that it meant to write. A format that cannot hold the image's layout gets
+ *  path separator. Needs `SetupAppData`. Runs beside any request. A conversion whose file does not read back as the
+ *  image (a lossy format's as its mean colours) fails with error 1000, and still names the `path` that it meant to
+ *  write. Colours that a source multiplies by alpha come out divided. A format that cannot hold the image's layout gets
  *  grey as RGB, or loses the alpha it cannot store; JPEG, GIF, HDR, PNM and .zfile files keep no transparency. Images
  *  other than PNG and JPEG are read in a process of their own: one that crashes its reader fails with 1000. */
 export function ConvertImage(

@@ -61,6 +61,8 @@ TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
     const fs::path image = WriteImage(in / "image.tga", 64, 64);
     const fs::path truncated = WriteFile(in / "cut.tga", ReadFile(image).substr(0, 200));
     const fs::path huge = WriteFile(in / "huge.ppm", "P6 60000 60000 255 x");
+    const std::string png = ReadFile(WriteImage(in / "image.png", 64, 64));
+    const fs::path cutPng = WriteFile(in / "cut.png", png.substr(0, png.size() / 2));
 
     const auto expectFailure = [&](const fs::path& input, const fs::path& output, const char* message) {
         const auto result = ConvertImage(input, output);
@@ -75,6 +77,10 @@ TEST(ConvertImage, EveryFailureHasAMessageAndLeavesNoFile) {
     for (const fs::path& special : {fifo, fs::path("/dev/zero"), in.Path()})
         expectFailure(special, out / "a.png", "Cannot open input image: it is not a regular file");
     expectFailure(truncated, out / "a.png", "Cannot read input image: ");
+    // Read in this process, by a library that would print on the host's standard error.
+    testing::internal::CaptureStderr();
+    expectFailure(cutPng, out / "a.png", "Cannot read input image: the file is cut short");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::IsEmpty());
     expectFailure(huge, out / "a.png", "An unexpected error occurred, last error: ");
     expectFailure(image, out / "a.unknown", "Cannot open output image: ");
     expectFailure(image, out / "missing/a.png", "Cannot open output image: ");
