@@ -238,9 +238,22 @@ std::optional<std::string> ReadBands(OIIO::ImageInput& reader, const Layout& lay
     return {};
 }
 
+/// Why the library would divide by zero or count past the largest coordinate in reading the image that `spec`
+/// describes.
+std::optional<std::string> Malformed(const OIIO::ImageSpec& spec) {
+    constexpr int64_t largest = std::numeric_limits<int>::max();
+    if (int64_t{spec.x} + spec.width > largest || int64_t{spec.y} + spec.height > largest ||
+        int64_t{spec.z} + spec.depth > largest) {
+        return "it lies beyond the largest coordinates";
+    }
+    if (spec.tile_width > 0 && (spec.tile_height < 1 || spec.tile_depth < 1)) return "its tiles have no size";
+    return {};
+}
+
 /// Reads the first image, at 8 bits and at most four channels chosen by their names, with straight colours.
 ConvertImageResult Read(OIIO::ImageInput& reader, Pixels& pixels, const BeforeReading& beforeReading) {
     const OIIO::ImageSpec& source = reader.spec();
+    if (const auto why = Malformed(source)) return Failure("Cannot read input image: " + *why);
     const Layout layout = LayoutOf(source, reader.format_name());
     const int channels = static_cast<int>(layout.sources.size());
     const OIIO::imagesize_t size =

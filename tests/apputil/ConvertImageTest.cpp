@@ -361,6 +361,29 @@ TEST(ConvertImage, AWriterThatGetsTexelsWrongFails) {
     EXPECT_FALSE(fs::exists(output));
 }
 
+TEST(ConvertImage, TheReaderRefusesImagesThatTheLibraryWouldDivideByZeroOrOverflowOn) {
+    // Found by fuzzing: IFF files of which the library makes tiles of no rows, or a window past the largest row.
+    // Offsets of big-endian numbers: in the image's header, and in its first tile's.
+    constexpr size_t height = 24, originY = 48, lastTileRow = 78;
+    const struct {
+        std::vector<std::pair<size_t, std::string>> patches;
+        std::string why;
+    } cases[] = {
+        {{{height, std::string("\0\x04\0\x06", 4)}, {lastTileRow, "\xFF\xFF"}}, "its tiles have no size"},
+        {{{originY, "\x7F\xFF\xFF\xFF"}}, "it lies beyond the largest coordinates"},
+    };
+    const TemporaryFolder folder;
+    const std::string sound = ReadFile(WriteImage(folder / "sound.iff", 8, 6, 4));
+    for (const auto& [patches, why] : cases) {
+        std::string bytes = sound;
+        for (const auto& [at, patch] : patches) bytes.replace(at, patch.size(), patch);
+        BrennickUtil::Pixels pixels;
+        const auto result = BrennickUtil::ReadImageInProcess(WriteFile(folder / "crafted.iff", bytes), pixels);
+        EXPECT_FALSE(result.success) << why;
+        EXPECT_EQ(result.message, "Cannot read input image: " + why);
+    }
+}
+
 TEST(ConvertImage, AReaderThatCrashesCostsOnlyThatImage) {
     const TemporaryFolder folder;
     const fs::path crafted = WriteCrashingImage(folder / "crafted.iff"), output = folder / "crafted.png";

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BrennickUtil::Pixels pixels;
     const auto result = BrennickUtil::ReadImageInProcess(path, pixels);
     if (result.success != result.message.empty()) __builtin_trap();
-    if (result.success && pixels.data.size() != pixels.Count() * pixels.channels) __builtin_trap();
+    if (!result.success) return 0;
+    if (pixels.Count() == 0 || pixels.channels < 1 || pixels.channels > 4) __builtin_trap();
+    if (pixels.data.size() != pixels.Count() * pixels.channels) __builtin_trap();
+    std::string png;
+    if (!BrennickUtil::EncodePng(pixels, png).success) __builtin_trap();
     return 0;
 }
