@@ -279,6 +279,30 @@ TEST(ConvertImage, ColoursThatTheFileMultipliesByAlphaComeOutAsTheyAre) {
     }
 }
 
+TEST(ReadImageInProcess, EveryReaderTellsTheImageSizeBeforeDecodingAndStopsWhenRefused) {
+    // The decoder's copy sets its limits and enters its sandbox there: a reader that skipped it would run unconfined.
+    const TemporaryFolder folder;
+    for (const char* extension : {".png", ".webp", ".tga", ".exr"}) {
+        const fs::path input = WriteAlphaFixture(folder / (std::string("fixture") + extension));
+        std::vector<BrennickUtil::OpenedImage> told;
+        BrennickUtil::Pixels pixels;
+        const auto tell = [&](const BrennickUtil::OpenedImage& image) -> std::optional<std::string> {
+            told.push_back(image);
+            return {};
+        };
+        ASSERT_EQ(BrennickUtil::ReadImageInProcess(input, pixels, tell).message, "") << extension;
+        ASSERT_EQ(told.size(), 1u) << extension;
+        EXPECT_EQ(told[0].texels, std::size(alphaFixtureAlphas)) << extension;
+        EXPECT_GE(told[0].bytes, 4 * std::size(alphaFixtureAlphas)) << extension;
+
+        const auto refuse = [](const BrennickUtil::OpenedImage&) -> std::optional<std::string> { return "no"; };
+        BrennickUtil::Pixels untouched;
+        EXPECT_EQ(BrennickUtil::ReadImageInProcess(input, untouched, refuse).message, "Cannot read input image: no")
+            << extension;
+        EXPECT_TRUE(untouched.data.empty()) << extension;
+    }
+}
+
 TEST(ConvertImage, ExrFilesHoldColoursMultipliedByAlphaAndWebpFilesKeepThemAsTheyAre) {
     const TemporaryFolder folder;
     std::vector<uint8_t> texels = AlphaFixtureTexels();
