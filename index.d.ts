@@ -19,25 +19,28 @@ export type ErrorCode =
    *  from the calls that edit modifiers and materials) as details; or, for a value that cannot be used, with
    *  "[API] invalid options: ", "[API] invalid modifiers: ", "[API] invalid automations: " or "[API] invalid material
    *  N: " (N its index) and what is wrong, as in "opacity must be a number from 0 to 1" or "rule 2: action 0: Cannot
-   *  convert "glassy" to enum". A refusal changes nothing. Without details: failed unexpectedly; see the log. */
+   *  convert "glassy" to enum". A refusal changes nothing. Without details: failed unexpectedly; see the log.
+   *
+   *  Where details name a file that could not be used, they are its path and the system's reason after a colon, as in
+   *  "/out/a.skp: Permission denied"; the path alone when the system gave no reason. The log says the same. */
   | 1
   /** Loading "options.json": a value in it that cannot be used (named in details) or an unexpected failure, cannot
-   *  open, cannot read (no JSON object, or a part of the wrong kind, as details say). Nothing of a file that fails is
-   *  taken. */
+   *  open (details: the file and why), cannot read (no JSON object, or a part of the wrong kind, as details say).
+   *  Nothing of a file that fails is taken. */
   | 10 | 11 | 12
-  /** Saving "options.json": unexpected failure, cannot open, cannot write. */
+  /** Saving "options.json": unexpected failure, cannot open, cannot write (details of both: the file and why). */
   | 20 | 21 | 22
   /** Loading a preset: a value in it that cannot be used (details name its key, and for automations the rule) or an
-   *  unexpected failure, cannot open, cannot read (no JSON object, or a part of the wrong kind, as details say).
-   *  Nothing of a preset that fails is taken. */
+   *  unexpected failure, cannot open (details: the file and why), cannot read (no JSON object, or a part of the wrong
+   *  kind, as details say). Nothing of a preset that fails is taken. */
   | 30 | 31 | 32
-  /** Saving a preset: unexpected failure, cannot open, cannot write. */
+  /** Saving a preset: unexpected failure, cannot open, cannot write (details of both: the file and why). */
   | 40 | 41 | 42
   /** Loading a model failed unexpectedly. */
   | 50
   /** The extension, given as details, is not supported. */
   | 51
-  /** There is no file at the model's path. */
+  /** There is no file at the model's path; details: the path and why, as "Is a directory". */
   | 52
   /** The model cannot be read; details hold the reader's message. */
   | 53
@@ -55,11 +58,13 @@ export type ErrorCode =
   | 59
   /** Simplifying: unexpected failure or no model, the simplifier failed. */
   | 60 | 62
-  /** Exporting: no model, an output that cannot be written or any other failure; the materials cannot be written.
-   *  An output onto the model's own file (unless it is a .skp file) or onto one of its maps is refused with 70, its
-   *  details being the output's path, ": " and the reason. */
+  /** Exporting: no model, an output that cannot be written (details: the output and why, as "No space left on
+   *  device") or any other failure (no details); the materials cannot be written. An output onto the model's own file
+   *  (unless it is a .skp file) or onto one of its maps is refused with 70, its details being the output's path, ": "
+   *  and the reason. */
   | 70 | 72
-  /** The Enscape, Thea or V-Ray proxy cannot be written; the export goes on without it. */
+  /** The Enscape, Thea or V-Ray proxy cannot be written; the export goes on without it. Details: the file that was not
+   *  written and, when the system refused it, why; empty when there was nothing to make the proxy from. */
   | 74 | 75 | 76
   /** V-Ray's ply2vrmesh: unexpected failure, the path given as details is no such tool, the tool failed. */
   | 80 | 81 | 83

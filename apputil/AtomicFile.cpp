@@ -25,6 +25,7 @@ AtomicFile::AtomicFile(fs::path targetPath) : target(std::move(targetPath)) {
     // A rename would gladly replace a device or a write-protected file.
     struct stat existing;
     const bool replaces = stat(target.c_str(), &existing) == 0;
+    if (replaces && S_ISDIR(existing.st_mode)) Fail("not a regular file", target, EISDIR);
     if (replaces && !S_ISREG(existing.st_mode)) Fail("not a regular file", target, EINVAL);
     if (replaces ? access(target.c_str(), W_OK) != 0 : errno != ENOENT) Fail("cannot write file", target);
     if (target.empty()) Fail("cannot create file", target, ENOENT);
@@ -56,7 +57,7 @@ void AtomicFile::Close() {
 
 void AtomicFile::Commit() {
     Close();
-    fs::rename(temporary, target);
+    if (rename(temporary.c_str(), target.c_str()) != 0) Fail("cannot write file", target);
     temporary.clear();
 }
 

@@ -11,6 +11,18 @@ namespace fs = boost::filesystem;
 
 namespace BrennickUtil {
 
+std::string FileFailure(const fs::path& path, const boost::system::error_code& reason) {
+    return reason ? path.string() + ": " + reason.message() : path.string();
+}
+
+std::string FileFailure(const fs::path& path, int systemError) {
+    return FileFailure(path, {systemError, boost::system::system_category()});
+}
+
+std::string FileFailure(const fs::filesystem_error& error) {
+    return FileFailure(error.path1(), error.code());
+}
+
 std::string ReadFile(const fs::path& path) {
     std::string bytes(fs::file_size(path), '\0');
     fs::ifstream file(path, std::ios::binary);

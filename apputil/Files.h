@@ -3,9 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/path.hpp>
+#include <boost/system/error_code.hpp>
 
 namespace BrennickUtil {
+
+/// An error's details, and the log's, for a file that could not be used: its path and the system's reason, as in
+/// "/out/a.skp: Permission denied". The path alone when there is no reason.
+std::string FileFailure(const boost::filesystem::path& path, const boost::system::error_code& reason);
+std::string FileFailure(const boost::filesystem::path& path, int systemError);
+
+/// The same for the first path of the error.
+std::string FileFailure(const boost::filesystem::filesystem_error& error);
 
 /// The bytes of a regular file. Throws `boost::filesystem::filesystem_error`.
 std::string ReadFile(const boost::filesystem::path& path);

@@ -30,17 +30,18 @@ void AddEnscapeProxyAttributes(SUModelRef model, const boost::filesystem::path& 
 
 }  // namespace
 
-bool AddEnscapeProxy(SUModelRef model, const FullGeometryExport& exportFullGeometry, const ExportRequest& request) {
+CompanionFailure AddEnscapeProxy(SUModelRef model, const FullGeometryExport& exportFullGeometry,
+                                 const ExportRequest& request) {
     const ExportRequest fullGeometry = FullGeometryRequest(request);
 
     Logger::Get()->info("-----");
     Logger::Get()->info("Starting export of Enscape full geometry file");
-    const bool saved = exportFullGeometry(fullGeometry);
+    const CompanionFailure failure = exportFullGeometry(fullGeometry);
     Logger::Get()->info("Finished export of Enscape full geometry file");
     Logger::Get()->info("-----");
 
-    if (saved) AddEnscapeProxyAttributes(model, fullGeometry.outputPath, request.options);
-    return saved;
+    if (!failure) AddEnscapeProxyAttributes(model, fullGeometry.outputPath, request.options);
+    return failure;
 }
 
 }  // namespace Velmora

@@ -9,10 +9,11 @@ namespace Velmora {
 
 inline constexpr char fullGeometryEnding[] = "_fullGeometry.skp";
 
-/// Writes the full geometry as a .skp file, and answers whether it did.
-using FullGeometryExport = std::function<bool(const ExportRequest&)>;
+/// Writes the full geometry as a .skp file.
+using FullGeometryExport = std::function<CompanionFailure(const ExportRequest&)>;
 
-/// Has "<stem>_fullGeometry.skp" written, and refers to it in the model. Answers false when that export fails.
-bool AddEnscapeProxy(SUModelRef model, const FullGeometryExport& exportFullGeometry, const ExportRequest& request);
+/// Has "<stem>_fullGeometry.skp" written, and refers to it in the model unless that export fails.
+CompanionFailure AddEnscapeProxy(SUModelRef model, const FullGeometryExport& exportFullGeometry,
+                                 const ExportRequest& request);
 
 }  // namespace Velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class MapWarnings;
 inline boost::filesystem::path CompanionOf(const boost::filesystem::path& outputPath, const char* ending) {
     return outputPath.parent_path() / (outputPath.stem().string() + ending);
 }
+
+/// Why a file that goes beside the output was not written, as the details of its error. Nothing when it was.
+using CompanionFailure = std::optional<std::string>;
 
 /// What every step of writing one .skp file needs to know.
 struct ExportRequest {

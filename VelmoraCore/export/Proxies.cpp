@@ -80,15 +80,21 @@ SUEntitiesRef AddProxies(SUModelRef model, SUEntitiesRef root, const ProxySource
     const Modifiers& modifiers = request.modifiers;
     ProxyTarget target{root, {}};
 
-    if (*modifiers.proxyEnscape && !AddEnscapeProxy(model, source.exportFullGeometry, request)) {
-        errors.PushError({ErrorCode::EnscapeProxyFailed, ""});
+    const auto report = [&](ErrorCode code, const CompanionFailure& failure) {
+        if (failure) errors.PushError({code, *failure});
+    };
+    // Without a scene there is nothing to write, and the error says so by naming no file.
+    const CompanionFailure noScene = "";
+    if (*modifiers.proxyEnscape) {
+        report(ErrorCode::EnscapeProxyFailed, AddEnscapeProxy(model, source.exportFullGeometry, request));
     }
-    if (*modifiers.proxyThea && !(source.scene && AddTheaProxy(model, *source.scene, request))) {
-        errors.PushError({ErrorCode::TheaProxyFailed, ""});
+    if (*modifiers.proxyThea) {
+        report(ErrorCode::TheaProxyFailed, source.scene ? AddTheaProxy(model, *source.scene, request) : noScene);
     }
-    if (*modifiers.proxyVray &&
-        !(source.scene && AddVrayProxy(model, target, *source.scene, source.materialsWritten, request, errors))) {
-        errors.PushError({ErrorCode::VrayProxyFailed, ""});
+    if (*modifiers.proxyVray) {
+        report(ErrorCode::VrayProxyFailed,
+               source.scene ? AddVrayProxy(model, target, *source.scene, source.materialsWritten, request, errors)
+                            : noScene);
     }
 
     if (FacesTheCamera(modifiers)) createFaceMeSubComponent(model, target, request.Stem());

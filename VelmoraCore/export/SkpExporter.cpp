@@ -25,10 +25,10 @@ using SkpUtil::Check;
 using SkpUtil::OwnedModel;
 
 /// Why a file was not saved, if it was not.
-using Failure = std::optional<ErrorCode>;
+using Failure = std::optional<Error>;
 
 /// For the failures that have no code of their own. The log tells them apart.
-constexpr Failure otherFailure = ErrorCode::ExportUnexpected;
+const Failure otherFailure = Error{ErrorCode::ExportUnexpected};
 
 bool UsesPlaceholderFile(const Modifiers& modifiers) {
     return modifiers.WantsProxy() && modifiers.proxyPlaceholder == ProxyPlaceholder::SkpFile;
@@ -64,7 +64,7 @@ Failure AddMaterials(SUModelRef model, const ExportRequest& request, std::vector
     Logger::Get()->info("Converting materials...");
     if (!ConvertMaterials(model, added, request)) {
         Logger::Get()->error("Cannot convert materials");
-        return ErrorCode::ExportMaterialsFailed;
+        return Error{ErrorCode::ExportMaterialsFailed};
     }
     if (!Check(SUModelAddMaterials(model, added.size(), added.data()), "cannot add materials to model")) {
         return otherFailure;
@@ -77,7 +77,8 @@ Failure AddMaterials(SUModelRef model, const ExportRequest& request, std::vector
 bool OverwriteMaterials(SUModelRef model, const ExportRequest& request) {
     if (UsesPlaceholderFile(request.modifiers)) {
         std::vector<SUMaterialRef> added;
-        return AddMaterials(model, request, added) != otherFailure;
+        const Failure failure = AddMaterials(model, request, added);
+        return !failure || failure->code != otherFailure->code;
     }
 
     std::vector<SUMaterialRef> own(request.materials.size());
@@ -113,8 +114,18 @@ SUEntitiesRef Furnish(SUModelRef model, const ProxySource& source, const ExportR
 }
 
 Failure Save(SUModelRef model, const fs::path& path) {
-    const SUResult result = SUModelSaveToFileWithVersion(model, path.c_str(), SUModelVersion_SU8);
-    return Check(result, "cannot save model to file") ? std::nullopt : otherFailure;
+    int reason = 0;
+    const SUResult result = SUModelSaveToFileWithReason(model, path.c_str(), SUModelVersion_SU8, &reason);
+    if (result == SU_ERROR_NONE) return std::nullopt;
+    const std::string details = BrennickUtil::FileFailure(path, reason);
+    Logger::Get()->error("Cannot save the model to {} (SketchUp result {})", details, static_cast<int>(result));
+    return Error{ErrorCode::ExportUnexpected, details};
+}
+
+/// The details of an error about the companion file `path`: they name it even when the failure did not.
+CompanionFailure CompanionFailureOf(const Failure& failure, const fs::path& path) {
+    if (!failure) return std::nullopt;
+    return failure->details.empty() ? path.string() : failure->details;
 }
 
 /// Starts from a new model unless it is given one.
@@ -137,7 +148,8 @@ Failure WriteScene(OwnedModel model, const aiScene& scene, const aiScene& proxyS
     }
 
     const auto exportFullGeometry = [&](const ExportRequest& fullGeometry) {
-        return !WriteScene({}, proxyScene, proxyScene, fullGeometry, errors);
+        return CompanionFailureOf(WriteScene({}, proxyScene, proxyScene, fullGeometry, errors),
+                                  fullGeometry.outputPath);
     };
     const SUEntitiesRef target = Furnish(model, {&proxyScene, {}, true, exportFullGeometry}, request, errors);
     if (!target) return otherFailure;
@@ -168,14 +180,15 @@ Failure WriteModel(SUModelRef model, SUModelRef proxyModel, const aiScene* proxy
     if (request.options.copyMaps && !UsesPlaceholderFile(modifiers)) RedirectToCopies(model, request);
 
     const auto exportFullGeometry = [&](const ExportRequest& fullGeometry) {
-        return !WriteModel(proxyModel, proxyModel, proxyScene, fullGeometry, errors);
+        return CompanionFailureOf(WriteModel(proxyModel, proxyModel, proxyScene, fullGeometry, errors),
+                                  fullGeometry.outputPath);
     };
     if (!Furnish(model, {proxyScene, proxyModel, overwrite, exportFullGeometry}, request, errors)) return otherFailure;
     return Save(model, request.outputPath);
 }
 
 bool Report(Failure failure, ErrorQueue& errors) {
-    if (failure) errors.PushError({*failure, ""});
+    if (failure) errors.PushError(*failure);
     return !failure;
 }
 

@@ -14,6 +14,7 @@
 #include "VelmoraCore/util/Traverse.h"
 #include "VelmoraCore/util/Xml.h"
 #include "apputil/AtomicFile.h"
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 
 namespace fs = boost::filesystem;
@@ -100,7 +101,8 @@ void WriteXml(XMLDocument& doc, AtomicFile& file) {
 }
 
 /// All or none, or a failure would leave an earlier proxy with some of this one's meshes.
-bool WriteFiles(XMLDocument& doc, const fs::path& xmlPath, const aiScene& scene, const fs::path& meshFolder) {
+CompanionFailure WriteFiles(XMLDocument& doc, const fs::path& xmlPath, const aiScene& scene,
+                            const fs::path& meshFolder) {
     bool folderIsNew = false;
     try {
         folderIsNew = fs::create_directory(meshFolder);
@@ -108,14 +110,16 @@ bool WriteFiles(XMLDocument& doc, const fs::path& xmlPath, const aiScene& scene,
         AiMeshesToTheaMeshes(scene, meshFolder, files);
         WriteXml(doc, files.emplace_back(xmlPath));
         for (AtomicFile& file : files) file.Commit();
-        return true;
+        return std::nullopt;
     } catch (const fs::filesystem_error& e) {
         if (boost::system::error_code ignored; folderIsNew) fs::remove(meshFolder, ignored);
-        return Fail(fmt::format("Cannot write the Thea proxy: {}", e.what()));
+        const std::string details = BrennickUtil::FileFailure(e);
+        Fail(fmt::format("Cannot write the Thea proxy: {}", details));
+        return details;
     }
 }
 
-bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const ExportRequest& request) {
+CompanionFailure AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const ExportRequest& request) {
     XMLDocument doc;
     TheaTemplates::Get(doc, "Scene");
     XMLHandle root = XMLHandle(doc).FirstChildElement("Root");
@@ -124,18 +128,20 @@ bool AiSceneToTheaProxy(const aiScene& scene, const fs::path& xmlPath, const Exp
     // Looked up before the appearances come, one of which could have the same name.
     const std::vector<XMLElement*> meshesObjects = Utils::XMLChildren(sceneObject, "Object", "Name", "Meshes");
     if (!activeScene || meshesObjects.empty()) {
-        return Fail("No Thea Scene template available, cannot generate a proxy file for Thea");
+        Fail("No Thea Scene template available, cannot generate a proxy file for Thea");
+        return xmlPath.string();
     }
     SetIdentity(*sceneObject, "./Scenes/", request.Stem());
     activeScene->SetAttribute("Value", request.Stem().c_str());
 
     // An unpainted .skp file has no material, but every Thea model needs an appearance.
     const std::vector<Material> materials = request.materials.empty() ? std::vector<Material>(1) : request.materials;
-    if (!MaterialsToThea(*sceneObject, materials, request)) return false;
-
     const fs::path meshFolder = fs::path(xmlPath).replace_extension();
-    return AiNodesToThea(*meshesObjects.front(), scene, materials, meshFolder) &&
-           WriteFiles(doc, xmlPath, scene, meshFolder);
+    if (!MaterialsToThea(*sceneObject, materials, request) ||
+        !AiNodesToThea(*meshesObjects.front(), scene, materials, meshFolder)) {
+        return xmlPath.string();
+    }
+    return WriteFiles(doc, xmlPath, scene, meshFolder);
 }
 
 void AddTheaProxyAttributes(SUModelRef model, const ExportRequest& request) {
@@ -152,10 +158,10 @@ void AddTheaProxyAttributes(SUModelRef model, const ExportRequest& request) {
 
 }  // namespace
 
-bool AddTheaProxy(SUModelRef model, const aiScene& scene, const ExportRequest& request) {
-    if (!AiSceneToTheaProxy(scene, CompanionOf(request.outputPath, theaEnding), request)) return false;
-    AddTheaProxyAttributes(model, request);
-    return true;
+CompanionFailure AddTheaProxy(SUModelRef model, const aiScene& scene, const ExportRequest& request) {
+    CompanionFailure failure = AiSceneToTheaProxy(scene, CompanionOf(request.outputPath, theaEnding), request);
+    if (!failure) AddTheaProxyAttributes(model, request);
+    return failure;
 }
 
 }  // namespace Velmora

@@ -12,6 +12,7 @@
 #include "VelmoraCore/skp/Conversions.h"
 #include "VelmoraCore/skp/Dictionaries.h"
 #include "VelmoraCore/util/FilePaths.h"
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 
 using nlohmann::json;
@@ -106,17 +107,23 @@ void AddVRayProxyGroupAndAttributes(SUModelRef model, ProxyTarget& target, SUMat
 
 }  // namespace
 
-bool AddVrayProxy(SUModelRef model, ProxyTarget& target, const aiScene& scene, bool materialsWritten,
-                  const ExportRequest& request, ErrorQueue& errors) {
+CompanionFailure AddVrayProxy(SUModelRef model, ProxyTarget& target, const aiScene& scene, bool materialsWritten,
+                              const ExportRequest& request, ErrorQueue& errors) {
     const Options& options = request.options;
     const boost::filesystem::path meshFile = CompanionOf(request.outputPath, ".vrmesh");
-    if (!VrmeshExporter(options.ply2vrmeshPath, errors).ExportAssimp(scene, meshFile)) return false;
+    try {
+        if (!VrmeshExporter(options.ply2vrmeshPath, errors).ExportAssimp(scene, meshFile)) return meshFile.string();
+    } catch (const boost::filesystem::filesystem_error& e) {
+        const std::string details = BrennickUtil::FileFailure(e);
+        BrennickUtil::Logger::Get()->error("Cannot write the V-Ray proxy: {}", details);
+        return details;
+    }
 
     const SUMaterialRef multiMaterial =
         AddVRayMultiMaterial(model, request.materials, request.Stem(), options.prefixMaterials && materialsWritten);
     AddVRayProxyGroupAndAttributes(model, target, multiMaterial, request.Stem(),
                                    Utils::PathToUtf8(Utils::FormatCompanionPath(options, meshFile)));
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace Velmora

@@ -10,8 +10,8 @@ namespace Velmora {
 
 /// Has the scene converted into "<stem>.vrmesh", refers to that in the model, and leads `target` into a new group that
 /// carries all the materials as one. `materialsWritten` tells whether those are this export's, and so may have its
-/// prefix. Answers false, with the model unchanged, when the conversion fails.
-bool AddVrayProxy(SUModelRef model, ProxyTarget& target, const aiScene& scene, bool materialsWritten,
-                  const ExportRequest& request, ErrorQueue& errors);
+/// prefix. The model is unchanged when the conversion fails.
+CompanionFailure AddVrayProxy(SUModelRef model, ProxyTarget& target, const aiScene& scene, bool materialsWritten,
+                              const ExportRequest& request, ErrorQueue& errors);
 
 }  // namespace Velmora

@@ -142,6 +142,11 @@ bool VrmeshExporter::ExportAssimp(const aiScene& scene, const fs::path& target) 
     if (fs::remove(obj)) Logger::Get()->info("Deleted temporary obj {}", obj);
     if (fs::remove(mtl)) Logger::Get()->info("Deleted temporary mtl {}", mtl);
     return !failure;
+} catch (const fs::filesystem_error& e) {
+    if (e.path1() == target) throw;
+    Logger::Get()->error("Cannot export to vrmesh, an unexpected error occurred ({})", e.what());
+    errors.PushError({ErrorCode::VrmeshUnexpected, e.what()});
+    return false;
 } catch (const std::exception& e) {
     Logger::Get()->error("Cannot export to vrmesh, an unexpected error occurred ({})", e.what());
     errors.PushError({ErrorCode::VrmeshUnexpected, e.what()});

@@ -22,7 +22,8 @@ public:
     /// Whether `path` is a regular file with one of the converter's names. Throws when its status cannot be read.
     bool CheckExternalToolPath(const boost::filesystem::path& path) const;
 
-    /// Answers whether `target` was written. A failure leaves an existing file there as it was.
+    /// Answers whether `target` was written. A failure leaves an existing file there as it was; one to write that file
+    /// throws `boost::filesystem::filesystem_error`, which names it.
     bool ExportAssimp(const aiScene& scene, const boost::filesystem::path& target) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "VelmoraCore/session/Import.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include <boost/filesystem/operations.hpp>
@@ -12,6 +13,7 @@
 #include "VelmoraCore/model/Unexpected.h"
 #include "VelmoraCore/session/Session.h"
 #include "VelmoraCore/util/FilePaths.h"
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 #include "apputil/Stopwatch.h"
 #include "apputil/StringUtil.h"
@@ -44,9 +46,13 @@ std::string WhyOutputIsRefused(const fs::path& outputPath, const Import& import,
 Import::Import(Session& session) : session(session) {}
 
 bool Import::LoadFile(const fs::path& path) try {
-    if (!fs::is_regular_file(path)) {
-        Logger::Get()->error("No file at this location");
-        Queue().PushError({ErrorCode::LoadFileNotFound});
+    boost::system::error_code reason;
+    const fs::file_status status = fs::status(path, reason);
+    if (!fs::is_regular_file(status)) {
+        if (fs::is_directory(status)) reason.assign(EISDIR, boost::system::system_category());
+        const std::string details = BrennickUtil::FileFailure(path, reason);
+        Logger::Get()->error("No file at this location: {}", details);
+        Queue().PushError({ErrorCode::LoadFileNotFound, details});
         return false;
     }
 

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <optional>
 
 #include <boost/filesystem/fstream.hpp>
@@ -7,6 +8,7 @@
 #include "VelmoraCore/session/Session.h"
 #include "VelmoraCore/settings/ReadError.h"
 #include "apputil/AtomicFile.h"
+#include "apputil/Files.h"
 #include "apputil/Logger.h"
 
 namespace Velmora {
@@ -21,16 +23,16 @@ struct Reports {
     ErrorCode unexpected;
     std::string_view unexpectedText;
     ErrorCode cannotOpen;
-    std::string_view cannotOpenText;  ///< May take the path.
+    std::string_view cannotOpenText;  ///< May take the path and the reason.
     ErrorCode badData;
 };
 
 constexpr Reports optionsLoad{"Options loaded",      ErrorCode::LoadOptionsUnexpected,
                               "Unexpected error {}", ErrorCode::LoadOptionsCannotOpen,
-                              "Cannot open file",    ErrorCode::LoadOptionsCannotRead};
+                              "Cannot open file {}", ErrorCode::LoadOptionsCannotRead};
 constexpr Reports optionsSave{"Options saved",        ErrorCode::SaveOptionsUnexpected,
                               "Unexpected error: {}", ErrorCode::SaveOptionsCannotOpen,
-                              "Cannot open file",     ErrorCode::SaveOptionsCannotWrite};
+                              "Cannot open file {}",  ErrorCode::SaveOptionsCannotWrite};
 constexpr Reports presetLoad{"Preset loaded",       ErrorCode::LoadPresetUnexpected,
                              "Unexpected error {}", ErrorCode::LoadPresetCannotOpen,
                              "Cannot open file {}", ErrorCode::LoadPresetCannotRead};
@@ -46,7 +48,7 @@ bool Fail(ErrorQueue& errors, ErrorCode code, std::string_view text, std::string
 
 constexpr std::string_view cannotRead = "Cannot read data: {}";
 
-/// The error says what went wrong, down to the key or rule of the file.
+/// The error says what went wrong: the key or rule of the file, or the file and the reason.
 bool FailWithReason(ErrorQueue& errors, ErrorCode code, std::string_view text, const std::string& reason) {
     errors.PushError({code, reason});
     Logger::Get()->error(fmt::runtime(text), reason);
@@ -59,9 +61,18 @@ bool Load(Settings& settings, const fs::path& path, const Reports& reports, Erro
         Logger::Get()->warn("The file does not exist");
         return false;
     }
-    if (!fs::is_regular_file(path)) return Fail(errors, reports.cannotOpen, "Not a file");
+    if (fs::is_directory(path)) {
+        return FailWithReason(errors, reports.cannotOpen, "Not a file: {}", BrennickUtil::FileFailure(path, EISDIR));
+    }
+    if (!fs::is_regular_file(path)) {
+        return FailWithReason(errors, reports.cannotOpen, "Not a file: {}", BrennickUtil::FileFailure(path, EINVAL));
+    }
+    errno = 0;
     fs::ifstream file(path, std::ios::binary);
-    if (!file) return Fail(errors, reports.cannotOpen, reports.cannotOpenText, path.string());
+    if (!file) {
+        return FailWithReason(errors, reports.cannotOpen, reports.cannotOpenText,
+                              BrennickUtil::FileFailure(path, errno));
+    }
 
     nlohmann::json json;
     file >> json;
@@ -92,8 +103,9 @@ bool Save(const Settings& settings, const fs::path& path, const Reports& reports
         Logger::Get()->info(reports.success);
         return true;
     } catch (const fs::filesystem_error& exception) {
-        return file ? Fail(errors, reports.badData, cannotWrite, exception.what())
-                    : Fail(errors, reports.cannotOpen, reports.cannotOpenText, path.string());
+        const std::string details = BrennickUtil::FileFailure(exception);
+        return file ? FailWithReason(errors, reports.badData, cannotWrite, details)
+                    : FailWithReason(errors, reports.cannotOpen, reports.cannotOpenText, details);
     } catch (const nlohmann::json::exception& exception) {
         return Fail(errors, reports.badData, cannotWrite, exception.what());
     } catch (const std::exception& exception) {

@@ -98,7 +98,7 @@ test('the example converts from any folder and says in words what failed', async
 
   const failed = convert('missing.obj', 'other.skp');
   assert.equal(failed.status, 1);
-  assert.match(failed.stderr, /^error: no such file\n/);
+  assert.match(failed.stderr, /^error: no such file: \/.*\/missing\.obj: No such file or directory\n/);
 });
 
 test('the example takes paths with "." and ".." as their plain forms, from a temporary folder', async () => {

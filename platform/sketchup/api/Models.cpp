@@ -1,3 +1,5 @@
+#include <boost/filesystem/exception.hpp>
+
 #include "platform/sketchup/api/Handles.h"
 #include "platform/sketchup/file/SkpFile.h"
 
@@ -59,11 +61,23 @@ SUResult SUModelRelease(SUModelRef* model) {
 }
 
 SUResult SUModelSaveToFileWithVersion(SUModelRef model, const char* path, SUModelVersion version) {
+    int ignored = 0;
+    return SUModelSaveToFileWithReason(model, path, version, &ignored);
+}
+
+SUResult SUModelSaveToFileWithReason(SUModelRef model, const char* path, SUModelVersion version, int* systemError) {
     return Call([&] {
+        int& reason = Out(systemError);
+        reason = 0;
         Model& saved = Resolve(model);
         Require(version == SUModelVersion_SU8, SU_ERROR_INVALID_ARGUMENT);
         saved.PrepareToSave();
-        WriteSkpFile(saved, &In(path));
+        try {
+            WriteSkpFile(saved, &In(path));
+        } catch (const boost::filesystem::filesystem_error& error) {
+            reason = error.code().value();
+            throw;
+        }
     });
 }
 

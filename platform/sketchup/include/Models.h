@@ -15,6 +15,9 @@ SUResult SUModelRelease(SUModelRef* model);
 /// A model in which a definition contains itself cannot be saved.
 SUResult SUModelSaveToFileWithVersion(SUModelRef model, const char* path, SUModelVersion version);
 
+/// The same, and tells why the file system refused: `systemError` takes its error number, or 0 when it did not.
+SUResult SUModelSaveToFileWithReason(SUModelRef model, const char* path, SUModelVersion version, int* systemError);
+
 /// What the model's file held that saving would lose, as in "2 scenes, 1 dimension". Empty when there is nothing.
 SUResult SUModelGetUncarriedContent(SUModelRef model, SUStringRef* description);
 

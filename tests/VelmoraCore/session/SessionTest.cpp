@@ -48,9 +48,14 @@ TEST(Session, FailedLoadQueuesOneErrorAndKeepsTheImports) {
     fs::create_directory(conversion.folder / "folder.stl");
     WriteFile(conversion.folder / "text.SKP", "not a model");
 
-    const std::tuple<const char*, int, const char*> cases[] = {
-        {"notes.TxT", 51, ".TxT"}, {"dot.", 51, "."},      {"bare", 51, ""},
-        {"missing.obj", 52, ""},   {"folder.stl", 52, ""}, {"text.SKP", 50, ""},
+    const std::string folder = conversion.folder.Path().string() + "/";
+    const std::tuple<const char*, int, std::string> cases[] = {
+        {"notes.TxT", 51, ".TxT"},
+        {"dot.", 51, "."},
+        {"bare", 51, ""},
+        {"missing.obj", 52, folder + "missing.obj: No such file or directory"},
+        {"folder.stl", 52, folder + "folder.stl: Is a directory"},
+        {"text.SKP", 50, ""},
     };
     for (const auto& [name, code, details] : cases) {
         EXPECT_FALSE(session.LoadFile(conversion.folder / name, true));

@@ -13,6 +13,12 @@ using testing::ElementsAre;
 
 struct SettingsFiles : testing::Test {
     std::vector<int> TakeErrors() { return Codes(std::exchange(session.errors.errors, {})); }
+    std::vector<Error> TakeErrorRecords() {
+        std::vector<Error> taken;
+        while (!session.errors.IsEmpty(session.errors.errors))
+            taken.push_back(session.errors.Pop(session.errors.errors));
+        return taken;
+    }
 
     TemporaryFolder folder;
     fs::path file = folder / "réglages.json";
@@ -90,13 +96,24 @@ TEST_F(SettingsFiles, APresetThatFailsChangesNothingAndSaysWhy) {
     }
 }
 
-TEST_F(SettingsFiles, FailedSavesLeaveTheOldFileWhole) {
-    for (const fs::path& path : {folder / "missing" / "file", folder.Path()}) {
+TEST_F(SettingsFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+    const fs::path blocked = WriteFile(folder / "blocked", "") / "file";
+    const std::pair<fs::path, std::string> cases[] = {
+        {blocked, ": Not a directory"},
+        {folder.Path(), ": Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
         EXPECT_FALSE(session.SaveOptions(path));
         EXPECT_FALSE(session.SavePreset(path));
-        EXPECT_THAT(TakeErrors(), ElementsAre(21, 41)) << path;
+        const std::vector<Error> errors = TakeErrorRecords();
+        ASSERT_EQ(errors.size(), 2u) << path;
+        EXPECT_EQ(std::vector({errors[0].code, errors[1].code}),
+                  std::vector({ErrorCode::SaveOptionsCannotOpen, ErrorCode::SavePresetCannotOpen}));
+        for (const Error& error : errors) EXPECT_EQ(error.details, path.string() + reason);
     }
+}
 
+TEST_F(SettingsFiles, FailedSavesLeaveTheOldFileWhole) {
     WriteFile(file, "old");
     {
         const FullDisk fullDisk(20);
