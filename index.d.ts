@@ -34,7 +34,8 @@ export type ErrorCode =
    *  unexpected failure, cannot open (details: the file and why), cannot read (no JSON object, or a part of the wrong
    *  kind, as details say). Nothing of a preset that fails is taken. */
   | 30 | 31 | 32
-  /** Saving a preset: unexpected failure, cannot open, cannot write (details of both: the file and why). */
+  /** Saving a preset: unexpected failure, cannot open, cannot write (details of both: the file and why). A missing
+   *  folder is created first. */
   | 40 | 41 | 42
   /** Loading a model failed unexpectedly. */
   | 50

@@ -97,6 +97,10 @@ bool Save(const Settings& settings, const fs::path& path, const Reports& reports
     constexpr std::string_view cannotWrite = "Cannot write data: {}";
     std::optional<BrennickUtil::AtomicFile> file;
     try {
+        // Something else in the way of a folder is for the file's own error to name.
+        if (boost::system::error_code unknown; path.has_parent_path() && !fs::exists(path.parent_path(), unknown)) {
+            BrennickUtil::CreateFolders(path.parent_path());
+        }
         file.emplace(path);
         file->Write(settings.ToJson().dump(indent));
         file->Commit();

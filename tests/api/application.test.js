@@ -41,11 +41,13 @@ test('a preset that cannot be read or written fails with its code, and the modif
     velmora.LoadPreset(...pair(path.join(folder, 'missing.json'))),
     velmora.LoadPreset(...pair(folder)),
     velmora.SavePreset({ scale: 3 }, ...pair(folder)),
+    velmora.SavePreset({ scale: 3 }, ...pair(path.join(folder, 'missing', 'preset.json'))),
   ];
   assert.deepEqual(answers, [
     { success: false, errors: [] },
     { success: false, errors: [{ type: 'error', code: 31, details: `${folder}: Is a directory` }] },
     { success: false, errors: [{ type: 'error', code: 41, details: `${folder}: Is a directory` }] },
+    { success: true, errors: [] },
   ]);
   assert.equal(ok(velmora.GetModifiers()).modifiers.scale, 3);
 });

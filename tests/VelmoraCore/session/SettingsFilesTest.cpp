@@ -40,12 +40,14 @@ TEST_F(SettingsFiles, PresetComesBackOverTheCurrentModifiers) {
     session.SetModifiers({});
     session.modifiers.up = Axis::NY;
     session.modifiers.automations->NewRule();
-    ASSERT_TRUE(session.SavePreset(file));
-    WriteFile(file, ReadFile(file) + " what follows the value is not read");
+    // An export creates its folders, and a preset saved beside it should not need them first.
+    const fs::path inNewFolders = folder / "new" / "folders" / "preset.json";
+    ASSERT_TRUE(session.SavePreset(inNewFolders));
+    WriteFile(inNewFolders, ReadFile(inNewFolders) + " what follows the value is not read");
 
     Session other;
     other.modifiers.scale = 3.f;
-    ASSERT_TRUE(other.LoadPreset(file));
+    ASSERT_TRUE(other.LoadPreset(inNewFolders));
     EXPECT_EQ(other.modifiers.up, Axis::NY);
     EXPECT_EQ(other.modifiers.scale, 3);
     EXPECT_FALSE(other.modifiers.automations->IsEmpty());
