@@ -6,13 +6,15 @@
 
 namespace BrennickUtil {
 
-/// Writes a file completely or not at all: the bytes go to a hidden file beside the target, which takes the target's
-/// place on `Commit` and is removed otherwise. A link at the target is replaced, not written through.
-/// Every failure throws `boost::filesystem::filesystem_error`.
+/// Writes a file completely or not at all: the bytes go to a file without a name in the target's folder, which is given
+/// a hidden name once it is closed and takes the target's place on `Commit`; otherwise it goes. Where the file system
+/// has no unnamed files, the hidden name comes first. A link at the target is replaced, not written through. Every
+/// failure throws `boost::filesystem::filesystem_error`.
 class AtomicFile {
 public:
     /// Fails when the folder cannot be written, or the target is there but is no writable regular file.
-    explicit AtomicFile(boost::filesystem::path target);
+    /// `openedByName` is for `TemporaryPath`, which an unnamed file does not have.
+    explicit AtomicFile(boost::filesystem::path target, bool openedByName = false);
     ~AtomicFile();
 
     AtomicFile(const AtomicFile&) = delete;
@@ -21,8 +23,8 @@ public:
     /// Appends without buffering, so pass large pieces.
     void Write(std::string_view bytes);
 
-    /// For libraries that insist on opening a file by name, in place of `Write`. It ends in the target's
-    /// extension, in lower case.
+    /// For libraries that insist on opening a file by name, in place of `Write`, when `openedByName`. It ends in the
+    /// target's extension, in lower case.
     const boost::filesystem::path& TemporaryPath() const { return temporary; }
 
     /// Ends the writing, so that any number of files can wait to be committed together.

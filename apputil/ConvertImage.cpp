@@ -481,7 +481,7 @@ ConvertImageResult WriteImage(const Pixels& source, const fs::path& output) {
 
         std::string step = "Cannot open output image: ";
         try {
-            AtomicFile file(output);
+            AtomicFile file(output, true);
             if (format == "webp") {
                 step = "Cannot write output image: ";
                 std::string bytes;

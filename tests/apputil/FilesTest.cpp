@@ -22,6 +22,20 @@ TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndKeepsItsPermissions) {
     EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("file"));
 }
 
+TEST(AtomicFile, NamesNothingInTheFolderUntilItIsWhole) {
+    for (const bool openedByName : {false, true}) {
+        const TemporaryFolder folder;
+        AtomicFile file(folder / "file", openedByName);
+        file.Write("half");
+        // A process killed now leaves what the folder lists.
+        EXPECT_EQ(ListFolder(folder.Path()).size(), openedByName ? 1u : 0u) << openedByName;
+        file.Write(" and the rest");
+        file.Commit();
+        EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("file"));
+        EXPECT_EQ(ReadFile(folder / "file"), "half and the rest");
+    }
+}
+
 TEST(AtomicFile, AFailureLeavesEverythingAsItWas) {
     const TemporaryFolder folder;
     const fs::path target = WriteFile(folder / "file", "old");
