@@ -60,9 +60,9 @@ export type ErrorCode =
   /** Simplifying: unexpected failure or no model, the simplifier failed. */
   | 60 | 62
   /** Exporting: no model, an output that cannot be written (details: the output and why, as "No space left on
-   *  device") or any other failure (no details); the materials cannot be written. An output onto the model's own file
-   *  (unless it is a .skp file) or onto one of its maps is refused with 70, its details being the output's path, ": "
-   *  and the reason. */
+   *  device"), a placeholder file that cannot be used (details: that file and why) or any other failure (no
+   *  details); the materials cannot be written. An output onto the model's own file (unless it is a .skp file) or
+   *  onto one of its maps is refused with 70, its details being the output's path, ": " and the reason. */
   | 70 | 72
   /** The Enscape, Thea or V-Ray proxy cannot be written; the export goes on without it. Details: the file that was not
    *  written and, when the system refused it, why; empty when there was nothing to make the proxy from. */

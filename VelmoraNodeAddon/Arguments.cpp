@@ -31,7 +31,7 @@ JsValue ElementOf(JsValue array, uint32_t index) {
 /// Absolute, since the files that an export writes name each other and the maps by the paths it is given, and a
 /// renderer does not read them from the host's working folder.
 fs::path HostPath(const std::string& text) {
-    return text.empty() ? fs::path() : BrennickUtil::PlainPath(fs::absolute(text));
+    return BrennickUtil::AbsolutePath(text);
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ fs::path PlainPath(const fs::path& path) {
     return plain.empty() && !path.empty() ? "." : plain;
 }
 
+fs::path AbsolutePath(const fs::path& path) {
+    return path.empty() ? fs::path() : PlainPath(fs::absolute(path));
+}
+
 void CreateFolders(const fs::path& folder) {
     // Boost strips a last "." or ".." before it creates, and fails for a path of nothing else, which always exists.
     if (!folder.empty() && !fs::is_directory(folder)) fs::create_directories(folder);

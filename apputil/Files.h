@@ -30,6 +30,10 @@ std::string LastPathElement(std::string_view path);
 /// "." for a path that comes to nothing, and empty only for an empty one.
 boost::filesystem::path PlainPath(const boost::filesystem::path& path);
 
+/// A path that came from outside, made absolute against the working folder of the moment and plain, so that a later
+/// change of that folder does not move the file it names. Empty for an empty one.
+boost::filesystem::path AbsolutePath(const boost::filesystem::path& path);
+
 /// Creates `folder` with every missing parent. Unlike Boost's own, takes a path that ends in "." or "..".
 /// Throws `boost::filesystem::filesystem_error`.
 void CreateFolders(const boost::filesystem::path& folder);

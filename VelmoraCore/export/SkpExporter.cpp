@@ -1,7 +1,10 @@
 #include "VelmoraCore/export/SkpExporter.h"
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
+
+#include <boost/filesystem/operations.hpp>
 
 #include "VelmoraCore/export/ExportMaterials.h"
 #include "VelmoraCore/export/MapReferences.h"
@@ -32,6 +35,27 @@ const Failure otherFailure = Error{ErrorCode::ExportUnexpected};
 
 bool UsesPlaceholderFile(const Modifiers& modifiers) {
     return modifiers.WantsProxy() && modifiers.proxyPlaceholder == ProxyPlaceholder::SkpFile;
+}
+
+/// A placeholder made from a file that is not there would leave the proxy nothing to show, and the export is refused
+/// before it writes anything.
+Failure MissingPlaceholderFile(const Modifiers& modifiers) {
+    if (!modifiers.WantsProxy()) return std::nullopt;
+    const ProxyPlaceholder placeholder = *modifiers.proxyPlaceholder;
+    const bool isBillboard =
+        placeholder == ProxyPlaceholder::BillboardCross || placeholder == ProxyPlaceholder::BillboardFaceMe;
+    if (!isBillboard && placeholder != ProxyPlaceholder::SkpFile) return std::nullopt;
+
+    const fs::path file =
+        (isBillboard ? modifiers.proxyPlaceholderBillboardFilePath : modifiers.proxyPlaceholderSkpFilePath)
+            .value_or("");
+    boost::system::error_code reason;
+    const fs::file_status status = fs::status(file, reason);
+    if (fs::is_regular_file(status)) return std::nullopt;
+    if (fs::is_directory(status)) reason.assign(EISDIR, boost::system::system_category());
+    const std::string details = BrennickUtil::FileFailure(file, reason);
+    Logger::Get()->error("Cannot use the placeholder file {}", details);
+    return Error{ErrorCode::ExportUnexpected, details};
 }
 
 OwnedModel OpenPlaceholderFile(const Modifiers& modifiers, ErrorQueue& errors) {
@@ -198,6 +222,7 @@ bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiSce
                                const std::vector<Material>& materials, const Options& options,
                                const Modifiers& modifiers, const fs::path& sourceFolder, const fs::path& outputPath,
                                bool theaModPath) {
+    if (const Failure failure = MissingPlaceholderFile(modifiers)) return Report(failure, errors);
     // Whatever the options: the proxies go there too, and the save would not make it.
     BrennickUtil::CreateFolders(outputPath.parent_path());
     MapWarnings mapWarnings(errors);
@@ -218,6 +243,7 @@ bool SkpExporter::ExportSkp(const SUModelRef& model, const SUModelRef& proxyMode
                             std::shared_ptr<const aiScene> proxyScene, const std::vector<Material>& materials,
                             const Options& options, const Modifiers& modifiers, const fs::path& sourceFolder,
                             const fs::path& outputPath, bool theaModPath) {
+    if (const Failure failure = MissingPlaceholderFile(modifiers)) return Report(failure, errors);
     // Whatever the options: the proxies go there too, and the save would not make it.
     BrennickUtil::CreateFolders(outputPath.parent_path());
     MapWarnings mapWarnings(errors);

@@ -55,19 +55,13 @@ bool Exists(const fs::path& path) {
     return fs::exists(path, ignored);
 }
 
-/// Points `map` at its file, if there is one. A relative path is looked for near the model, where its own file lies,
-/// and only then, with `inWorkingFolder`, in the working folder.
-bool Locate(fs::path& map, MapFinder& finder, bool inWorkingFolder) {
-    const std::vector<fs::path> spellings = Utils::PathSpellings(map);
-    for (const fs::path& spelling : spellings) {
+/// Points `map` at its file, if there is one. A relative path is relative to the model's folder and those near it:
+/// one in the working folder is there by chance, and changes with it.
+bool Locate(fs::path& map, MapFinder& finder) {
+    for (const fs::path& spelling : Utils::PathSpellings(map)) {
         const fs::path found = spelling.has_root_directory() && Exists(spelling) ? spelling : finder.Find(spelling);
         if (found.empty()) continue;
         map = found;
-        return true;
-    }
-    for (const fs::path& spelling : spellings) {
-        if (!inWorkingFolder || spelling.has_root_directory() || !Exists(spelling)) continue;
-        map = spelling;
         return true;
     }
     return false;
@@ -118,12 +112,11 @@ std::vector<const fs::path*> ConsolidateMaterialsMapPaths(std::vector<Material>&
     MapFinder finder(CandidateFolders(maps, sourceFolder));
     std::vector<const fs::path*> missing;
     for (fs::path* map : maps) {
-        // The working folder is the last resort for a map that would be missing; one whose model holds its image
-        // must not take a namesake from there instead.
-        if (Locate(*map, finder, reportMissing)) continue;
+        if (Locate(*map, finder)) continue;
         *map = Utils::PathToUtf8(*map);
         Logger::Get()->error("Cannot find {}", *map);
         if (reportMissing) queue.PushWarning({ErrorCode::MapFileNotFound, map->string()});
+        if (!map->has_root_directory()) *map = sourceFolder / *map;
         missing.push_back(map);
     }
     return missing;

@@ -24,9 +24,9 @@ bool InferRefractivenessFromName(std::string_view name);
 boost::filesystem::path FindVrmatFile(const std::string& name, const boost::filesystem::path& folder);
 
 /// Points every map at a file that exists, searching `sourceFolder` first, then three levels below it and the folders
-/// that the maps themselves name. A relative path found nowhere there is, with `reportMissing`, looked for in the
-/// working folder. A map found nowhere keeps its path, is logged and, with `reportMissing`, queued as a warning.
-/// Answers the maps found nowhere.
+/// that the maps themselves name; never in the working folder. A map found nowhere is logged and, with `reportMissing`,
+/// queued as a warning that names it as written; a relative one is then taken as lying in `sourceFolder`, so that no
+/// later step looks for it anywhere else. Answers the maps found nowhere.
 std::vector<const boost::filesystem::path*> ConsolidateMaterialsMapPaths(std::vector<Material>& materials,
                                                                          const boost::filesystem::path& sourceFolder,
                                                                          ErrorQueue& queue, bool reportMissing);

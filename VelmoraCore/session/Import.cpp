@@ -41,6 +41,14 @@ std::string WhyOutputIsRefused(const fs::path& outputPath, const Import& import,
     return {};
 }
 
+/// The host's files, fixed before the working folder can change. Those that the model names are absolute already.
+void MakeFilePathsAbsolute(std::vector<Material>& materials) {
+    for (Material& material : materials) {
+        for (auto& [slot, map] : material.maps) map = BrennickUtil::AbsolutePath(map);
+        material.vrmatPath = BrennickUtil::AbsolutePath(material.vrmatPath);
+    }
+}
+
 }  // namespace
 
 Import::Import(Session& session) : session(session) {}
@@ -140,6 +148,7 @@ const std::vector<Material>& Import::GetMaterials() {
 
 void Import::SetMaterials(const std::vector<Material>& materials) {
     this->materials = materials;
+    MakeFilePathsAbsolute(this->materials);
 }
 
 void Import::ResetMaterial(const xg::Guid& guid) {

@@ -6,6 +6,7 @@
 #include "VelmoraCore/automations/AutomationSet.h"
 #include "VelmoraCore/settings/JsonFields.h"
 #include "VelmoraCore/settings/ReadError.h"
+#include "apputil/Files.h"
 
 namespace Velmora {
 namespace {
@@ -144,6 +145,10 @@ void Modifiers::FromJson(const json& object) {
     // The copy shares the automation set, which is refilled in place for all who share it.
     *this = reading.fields;
     if (reading.rules) *automations = std::move(*reading.rules);
+    // Read when the export starts, by which time the working folder may be another.
+    for (std::optional<std::string>* file : {&proxyPlaceholderBillboardFilePath, &proxyPlaceholderSkpFilePath}) {
+        if (*file) *file = BrennickUtil::AbsolutePath(**file).string();
+    }
 }
 
 std::ostream& operator<<(std::ostream& stream, const Modifiers& m) {

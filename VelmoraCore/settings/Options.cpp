@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "VelmoraCore/settings/JsonFields.h"
+#include "apputil/Files.h"
 
 namespace Velmora {
 namespace {
@@ -40,6 +41,8 @@ void Options::FromJson(const nlohmann::json& json) {
     ForEachField(
         [&](const char* key, auto field, auto... range) { JsonFields::Read(json, key, read.*field, range...); });
     *this = std::move(read);
+    // Saved as it was given, it would name another file once the working folder changed.
+    ply2vrmeshPath = BrennickUtil::AbsolutePath(ply2vrmeshPath);
 }
 
 }  // namespace Velmora

@@ -69,11 +69,7 @@ fs::path FindBitmap(const XMLElement& value, std::array<MapFinder, 2>& bases) {
             if (fs::is_regular_file(found)) return found;
         }
     }
-    // Last, so that a namesake there never passes for a file beside the model.
-    for (const fs::path& spelling : spellings) {
-        boost::system::error_code ignored;
-        if (!spelling.has_root_directory() && fs::is_regular_file(spelling, ignored)) return spelling;
-    }
+    // Not in the working folder: what lies there has nothing to do with the file.
     Logger::Get()->error("Cannot find {}", written);
     return {};
 }

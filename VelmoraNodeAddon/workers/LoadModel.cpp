@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "VelmoraCore/util/ParallelFor.h"
 #include "VelmoraNodeAddon/AppData.h"
 #include "VelmoraNodeAddon/CallFrame.h"
@@ -30,7 +32,11 @@ ConvertedTextures ConvertTextures(Import& import) {
         for (const MapType slot : slotsToConvert) {
             if (!material.HasMap(slot)) continue;
             const fs::path& texture = material.GetMapPath(slot);
-            if (NeedsConversion(texture) && std::ranges::count(textures, texture) == 0) textures.push_back(texture);
+            // A map that is missing has had its warning.
+            if (boost::system::error_code unknown; NeedsConversion(texture) && fs::exists(texture, unknown) &&
+                                                   std::ranges::count(textures, texture) == 0) {
+                textures.push_back(texture);
+            }
         }
     }
     // Side by side, as the decoder reads as many at once as there are threads; each keeps its errors until all are

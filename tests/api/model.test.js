@@ -135,7 +135,9 @@ test("materials are read with JavaScript's own conversions, and every key comes 
   ok(velmora.SetMaterials([{ ...full, megascans: true }, loose, {}]));
 
   const [first, second, third] = velmora.GetMaterials().materials;
-  assert.deepEqual(Object.entries(first), Object.entries(full));
+  // Paths come back absolute, as the working folder made them when they were given.
+  const resolved = (key, value) => (key.endsWith('Path') && value ? path.resolve(value) : value);
+  assert.deepEqual(Object.entries(first), Object.entries(full).map(([key, value]) => [key, resolved(key, value)]));
   assert.notEqual(second.guid, third.guid);
   assert.deepEqual(second,
     { ...third, guid: second.guid, name: '5', type: 'metal', bumpNormal: true, opacity: 0.5, diffuseColor: [1, 0, 0] });

@@ -1,12 +1,14 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { batch, exportTo, gridObj, load, newFolder, ok, pair, velmora, writeFile } = require('./support');
+const {
+  batch, exportTo, gridObj, load, newFolder, ok, pair, root, table, tga, velmora, writeFile,
+} = require('./support');
 
 const log = () => fs.readFileSync(path.join(velmora.GetAppDataPath(), 'Velmora.log'), 'utf8');
 const problems = (result) => result.errors.map(({ code, details }) => [code, details]);
@@ -100,4 +102,86 @@ test('a proxy that cannot be written is named in its error, and so is a file too
   const tooLarge = (file) => `${file}: File too large`;
   assert.deepEqual(problems(limited), [[74, tooLarge(companions[0])], [75, tooLarge(`${path.join(outputs, 'out_thea')}/0.mesh.thea`)],
     [76, companions[2]], [70, tooLarge(output)]]);
+});
+
+test('a relative map is looked for near the model only, and never in the working folder', async () => {
+  const [model, working, other, outputs] = [newFolder(), newFolder(), newFolder(), newFolder()];
+  writeFile(model, 'm.mtl', 'newmtl m\nmap_Kd wood.tga\n');
+  const input = writeFile(model, 'm.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`);
+  for (const folder of [working, other]) writeFile(folder, 'wood.tga', tga);
+
+  process.chdir(working);
+  assert.deepEqual(problems(await load(input)), [[57, 'wood.tga']]);
+  process.chdir(other);
+  const output = path.join(outputs, 'out.skp');
+  assert.ok((await exportTo(output)).success);
+  assert.ok(!fs.readFileSync(output).includes('IDAT'));
+  assert.ok(!fs.readdirSync(outputs).some((name) => name.startsWith('wood')));
+});
+
+test('a file that the host names relative to the working folder stays that file when the folder changes', async () => {
+  const [given, outputs] = [newFolder(), newFolder()];
+  const output = path.join(outputs, 'out.skp');
+  process.chdir(given);
+  writeFile(given, 'wood.tga', tga);
+  fs.copyFileSync(path.join(root, 'examples/table/oak.png'), path.join(given, 'oak.png'));
+  writeFile(given, 'oak.vrmat', "<vrmat><Asset url='/Bitmap' type='bitmap'><plugin><vrayplugin><parameters>" +
+    "<parameter name='file'><value>oak.png</value></parameter></parameters></vrayplugin></plugin></Asset></vrmat>");
+  fs.chmodSync(writeFile(given, 'ply2vrmesh', '#!/bin/sh\ncp "$1" "$2"\n'), 0o755);
+  ok(velmora.SetOptions({ ply2vrmeshPath: 'ply2vrmesh' }));
+  ok(await batch([table], [path.join(given, 'holder.skp')]));
+
+  const { model } = ok(await load(writeFile(newFolder(), 'grid.obj', gridObj(2))));
+  ok(velmora.SetMaterials(model.materials.map((material) => ({ ...material, diffuseMapPath: 'wood.tga', vrmatPath: 'oak.vrmat' }))));
+  const placeholders = [
+    { proxyPlaceholder: 'billboardcross', proxyPlaceholderBillboardFilePath: 'oak.png' },
+    { proxyPlaceholder: 'skpfile', proxyPlaceholderSkpFilePath: 'holder.skp' },
+  ];
+  for (const placeholder of placeholders) {
+    process.chdir(given);
+    ok(velmora.SetModifiers({ proxyVray: true, ...placeholder }));
+    process.chdir(newFolder());
+    ok(await exportTo(output));
+    assert.ok(fs.readFileSync(output).includes('IDAT'));
+    assert.deepEqual(fs.readdirSync(outputs).sort(), ['oak.png', 'out.skp', 'out.vrmesh', 'wood.tga']);
+    fs.rmSync(outputs, { recursive: true });
+  }
+  assert.equal(ok(velmora.GetOptions()).options.ply2vrmeshPath, path.join(given, 'ply2vrmesh'));
+
+  // One that is missing is no empty placeholder with success.
+  for (const placeholder of placeholders) {
+    process.chdir(newFolder());
+    ok(velmora.SetModifiers({ proxyVray: true, ...placeholder }));
+    const file = path.join(process.cwd(), Object.values(placeholder)[1]);
+    const result = await exportTo(output);
+    assert.deepEqual([result.success, problems(result)], [false, [[70, `${file}: No such file or directory`]]]);
+    assert.ok(!fs.existsSync(output));
+  }
+  ok(velmora.SetModifiers({ proxyVray: false }));
+});
+
+test('an export killed while it writes leaves the folder as it was', async () => {
+  const [inputs, outputs] = [newFolder(), newFolder()];
+  const output = path.join(outputs, 'out.skp');
+  ok(await batch([table], [output]));
+  const before = fs.readdirSync(outputs).sort();
+  const input = writeFile(inputs, 'large.obj', gridObj(300));
+
+  const host = (velmora, pair, input, output) =>
+    velmora.LoadModel(...pair(input), () => velmora.ExportToSkp(...pair(output), false, false, () => {}));
+  const script = `(${host})(require(${JSON.stringify(root)}), ${pair}, ...${JSON.stringify([input, output])})`;
+  const child = spawn(process.execPath, ['-e', script], { env: { ...process.env, XDG_DATA_HOME: newFolder() } });
+  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal)));
+  // Killed as soon as it has a file open in the output's folder.
+  const writesThere = () => fs.readdirSync(`/proc/${child.pid}/fd`).some((fd) => {
+    try {
+      return fs.readlinkSync(`/proc/${child.pid}/fd/${fd}`).startsWith(`${outputs}/`);
+    } catch {
+      return false;
+    }
+  });
+  while (child.exitCode === null && !writesThere()) await new Promise((resolve) => setTimeout(resolve, 2));
+  child.kill('SIGKILL');
+  assert.equal(await ended, 'SIGKILL');
+  assert.deepEqual(fs.readdirSync(outputs).sort(), before);
 });

@@ -164,7 +164,10 @@ TEST_F(AssimpMaterialsTest, FillsSlotsFromStandardTexturesThenRawProperties) {
     };
     for (const auto& c : cases) {
         const Material material = Convert(c.properties);
-        EXPECT_EQ(material.maps, c.maps) << "case " << &c - cases;
+        // None of them is there, so each lies where the model would hold it.
+        decltype(Material::maps) missing;
+        for (const auto& [slot, map] : c.maps) missing[slot] = folder / map;
+        EXPECT_EQ(material.maps, missing) << "case " << &c - cases;
         EXPECT_EQ(material.bumpNormal, c.bumpNormal) << "case " << &c - cases;
     }
 }
@@ -182,9 +185,11 @@ TEST_F(AssimpMaterialsTest, EmbeddedImagesLeadToThisModelsExtractedFiles) {
                                        Texture(aiTextureType_DISPLACEMENT, "*2"),
                                        Texture(aiTextureType_OPACITY, "*3")});
     using enum MapType;
-    EXPECT_EQ(material.maps,
-              (decltype(Material::maps){
-                  {bump, relief}, {diffuse, image}, {reflection, image}, {displacement, external}, {opacity, "*3"}}));
+    EXPECT_EQ(material.maps, (decltype(Material::maps){{bump, relief},
+                                                       {diffuse, image},
+                                                       {reflection, image},
+                                                       {displacement, external},
+                                                       {opacity, folder / "*3"}}));
     EXPECT_THAT(Codes(queue.warnings), ElementsAre(57));
 }
 

@@ -111,30 +111,32 @@ TEST_F(ConsolidateTest, ANameInAnotherLetterCaseIsMatchedInEachFolderAfterItsOwn
     EXPECT_THAT(missing, IsEmpty());
 }
 
-TEST_F(ConsolidateTest, ARelativePathIsLookedForBesideTheModelFirstAndInTheWorkingFolderLast) {
+TEST_F(ConsolidateTest, ARelativePathIsLookedForNearTheModelOnlyAndNeverInTheWorkingFolder) {
     const TemporaryFolder working;
     WriteFile(working / "wood.png", "namesake");
     WriteFile(working / "stone.png", "");
+    WriteFile(working / "lib/stone.png", "");
     WriteFile(root / "lib/oak.png", "");
     const fs::path wood = WriteFile(model / "wood.png", ""), oak = WriteFile(model / "oak.png", "");
     const fs::path known = WriteFile(root / "lib/known.png", "");
 
     const WorkingFolder inside(working.Path());
-    EXPECT_THAT(Consolidate({"wood.png", "oak.png", known, "stone.png"}), ElementsAre(wood, oak, known, "stone.png"));
-    EXPECT_THAT(missing, IsEmpty());
-
-    // A model that holds its own images takes none from there.
-    EXPECT_THAT(Consolidate({"wood.png", "stone.png"}, false), ElementsAre(wood, "stone.png"));
-    EXPECT_THAT(missing, ElementsAre("stone.png"));
+    for (const bool reportMissing : {true, false}) {
+        EXPECT_THAT(Consolidate({"wood.png", "oak.png", known, "stone.png", "lib/stone.png"}, reportMissing),
+                    ElementsAre(wood, oak, known, model / "stone.png", model / "lib/stone.png"));
+        EXPECT_THAT(missing, ElementsAre(model / "stone.png", model / "lib/stone.png"));
+    }
+    ASSERT_THAT(Codes(queue.warnings), ElementsAre(57, 57));
+    EXPECT_EQ(queue.warnings.front().details, "stone.png");
 }
 
-TEST_F(ConsolidateTest, AMapFoundNowhereKeepsItsPathAndIsAWarningOnRequest) {
+TEST_F(ConsolidateTest, AMapFoundNowhereLiesInTheModelsFolderAndIsAWarningOnRequest) {
     WriteFile(model / "a/b/c/d/deep.png", "");
-    EXPECT_THAT(Consolidate({"deep.png"}, false), ElementsAre("deep.png"));
+    EXPECT_THAT(Consolidate({"deep.png", "/gone/deep.png"}, false), ElementsAre(model / "deep.png", "/gone/deep.png"));
     EXPECT_TRUE(queue.warnings.empty());
-    EXPECT_THAT(missing, ElementsAre("deep.png"));
+    EXPECT_THAT(missing, ElementsAre(model / "deep.png", "/gone/deep.png"));
 
-    EXPECT_THAT(Consolidate({"old\\b\xE9ton.png"}), ElementsAre("old/béton.png"));
+    EXPECT_THAT(Consolidate({"old\\b\xE9ton.png"}), ElementsAre(model / "old/béton.png"));
     ASSERT_THAT(Codes(queue.warnings), ElementsAre(57));
     EXPECT_EQ(queue.warnings.front().details, "old/béton.png");
 }
@@ -144,7 +146,7 @@ TEST_F(ConsolidateTest, PathsThatTheFileSystemRefusesDoNotStopTheSearch) {
     fs::create_symlink("loop", model / "loop");
     const std::string tooLong(300, 'x');
     EXPECT_THAT(Consolidate({"loop/wood.jpg", tooLong + "/wood.jpg", tooLong + ".jpg"}),
-                ElementsAre(wood, wood, tooLong + ".jpg"));
+                ElementsAre(wood, wood, model / (tooLong + ".jpg")));
 }
 
 }  // namespace

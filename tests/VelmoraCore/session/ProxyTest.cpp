@@ -232,13 +232,16 @@ TEST_F(Proxy, ABadConverterCostsOnlyTheVrayProxy) {
     }
 }
 
-TEST_F(Proxy, AMissingBillboardImageIsOnlyLogged) {
-    Request({true, false, false}, ProxyPlaceholder::BillboardCross);
-    modifiers.proxyPlaceholderBillboardFilePath = (folder / "missing.png").string();
-    const LogCapture log;
-    EXPECT_EQ(Outline(Convert()->root), "");
-    EXPECT_THAT(log.Text(), HasSubstr("error: Cannot find " + (folder / "missing.png").string()));
-    EXPECT_THAT(Errors(), IsEmpty());
+TEST_F(Proxy, AMissingPlaceholderFileIsNamedAndEndsTheExportBeforeItWritesAnything) {
+    const fs::path missing = folder / "missing";
+    for (const ProxyPlaceholder kind : {ProxyPlaceholder::BillboardCross, ProxyPlaceholder::SkpFile}) {
+        Request({true, false, false}, kind);
+        modifiers.proxyPlaceholderBillboardFilePath = modifiers.proxyPlaceholderSkpFilePath = missing.string();
+        EXPECT_FALSE(Export());
+        ASSERT_THAT(Errors(), ElementsAre(70));
+        EXPECT_EQ(session.errors.errors.front().details, missing.string() + ": No such file or directory");
+        EXPECT_THAT(ListFolder(outputFolder.Path()), IsEmpty());
+    }
 }
 
 TEST_F(Proxy, AnUnreadablePlaceholderFileEndsTheExportOnlyWhenAProxyNeedsIt) {

@@ -63,7 +63,7 @@ TEST(Options, AMemberThatCannotBeReadIsLoggedAndCostsOnlyItself) {
         EXPECT_EQ(options.ToJson()[key], expected.is_null() ? Options().ToJson()[key] : expected);
         EXPECT_EQ(log.Text(),
                   expected.is_null() ? "error: Cannot get " + std::string(key) + " attribute in JSON\n" : "");
-        EXPECT_EQ(options.ply2vrmeshPath, "tool");
+        EXPECT_EQ(options.ply2vrmeshPath, fs::absolute("tool"));
     }
 }
 
@@ -132,8 +132,9 @@ TEST(Modifiers, WriteWhatIsSetExceptThePlaceholderFiles) {
 
     Modifiers modifiers = Modifiers::GetDefault();
     modifiers.FromJson({{"proxyPlaceholderSkpFilePath", "a.skp"}, {"proxyPlaceholderBillboardFilePath", "a.png"}});
-    EXPECT_EQ(modifiers.proxyPlaceholderSkpFilePath, "a.skp");
-    EXPECT_EQ(modifiers.proxyPlaceholderBillboardFilePath, "a.png");
+    // Where the working folder puts them now, which may not be where it puts them when the export reads them.
+    EXPECT_EQ(modifiers.proxyPlaceholderSkpFilePath, fs::absolute("a.skp").string());
+    EXPECT_EQ(modifiers.proxyPlaceholderBillboardFilePath, fs::absolute("a.png").string());
     EXPECT_EQ(modifiers.ToJson(), json::parse(R"({
         "automations": [], "automationsEnabled": false, "destinationUnit": "", "materialEnscape": true,
         "materialThea": true, "materialVray": true, "origin": "default", "overwriteSkpMaterials": false,

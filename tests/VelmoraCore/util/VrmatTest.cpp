@@ -38,7 +38,7 @@ TEST_F(VrmatTest, ListsEveryBitmapWhereItReallyIs) {
     EXPECT_THAT(paths, ElementsAre("earlier", own, "", "", shared, latin1));
 }
 
-TEST_F(VrmatTest, TakesABitmapFromTheWorkingFolderOnlyWhenItIsNowhereElse) {
+TEST_F(VrmatTest, NeverTakesABitmapFromTheWorkingFolder) {
     const TemporaryFolder working;
     const fs::path own = WriteFile(folder / "wood.jpg", "");
     WriteFile(working / "wood.jpg", "namesake");
@@ -49,7 +49,7 @@ TEST_F(VrmatTest, TakesABitmapFromTheWorkingFolderOnlyWhenItIsNowhereElse) {
     const WorkingFolder inside(working.Path());
     std::vector<fs::path> paths;
     Utils::extractMapPathsFromVRMat(vrmat, folder.Path(), paths);
-    EXPECT_THAT(paths, ElementsAre(own, "maps/stone.jpg"));
+    EXPECT_THAT(paths, ElementsAre(own, ""));
 }
 
 TEST_F(VrmatTest, PointsFoundBitmapsAtTheirCopies) {
