@@ -19,7 +19,8 @@ export type ErrorCode =
    *  from the calls that edit modifiers and materials) as details; or, for a value that cannot be used, with
    *  "[API] invalid options: ", "[API] invalid modifiers: ", "[API] invalid automations: " or "[API] invalid material
    *  N: " (N its index) and what is wrong, as in "opacity must be a number from 0 to 1" or "rule 2: action 0: Cannot
-   *  convert "glassy" to enum". A refusal changes nothing. Without details: failed unexpectedly; see the log.
+   *  convert "glassy" to enum"; a batch whose inputs and outputs do not pair up one to one, with "[API] each input
+   *  needs an output of its own". A refusal changes nothing. Without details: failed unexpectedly; see the log.
    *
    *  Where details name a file that could not be used, they are its path and the system's reason after a colon, as in
    *  "/out/a.skp: Permission denied"; the path alone when the system gave no reason. The log says the same. */
@@ -97,8 +98,8 @@ export type ResultWith<Keys> = (Result & { success: true } & Keys) | (Result & {
 /** What `BatchExport` and `CLIExport` call back with. `success` holds when the preset and every file loaded, and every
  *  file was written. */
 export interface BatchResult extends Result {
-  /** The preset is missing or unreadable, so no file was touched. These three are missing after an unexpected failure,
-   *  such as an input without an output. */
+  /** The preset is missing or unreadable, so no file was touched; `errors` holds its 31 (details: the file and why) or
+   *  32. These three are missing after an unexpected failure. */
   erroredOnInit?: boolean;
   /** How many of `errors` each file gave, warnings included. */
   errorCounts?: number[];
@@ -366,7 +367,7 @@ export interface Model {
   /** By GUID. */
   materialsExcludedFromAutomations: Record<string, boolean>;
   /** From the path of each TGA or TIFF diffuse or opacity map to that of a PNG copy. Needs `SetupAppData`; a copy that
-   *  failed is listed too, with error 1000 in the result. */
+   *  failed is left out, and error 1000 in the result says why. */
   convertedTextures: Record<string, string>;
   root: ModelNode;
 }

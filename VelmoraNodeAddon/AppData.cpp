@@ -20,7 +20,8 @@ constexpr char convertedTexturesFolder[] = "_converted_textures";
 
 std::string CacheFileName(const fs::path& source, const std::string& extension) {
     const char* dot = extension.empty() || extension.starts_with('.') ? "" : ".";
-    return fmt::format("{}_{}{}{}", source.stem(), xg::newGuid().str(), dot, extension);
+    return BrennickUtil::FittingFileName(source.stem().string(),
+                                         fmt::format("_{}{}{}", xg::newGuid().str(), dot, extension));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "apputil/Files.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
 
 namespace fs = boost::filesystem;
 
@@ -61,6 +64,22 @@ fs::path PlainPath(const fs::path& path) {
         plain = plain.parent_path();
     }
     return plain.empty() && !path.empty() ? "." : plain;
+}
+
+std::string FittingFileName(std::string_view stem, std::string_view ending) {
+    constexpr size_t longestName = NAME_MAX;
+    constexpr uint32_t fnvOffset = 2166136261u, fnvPrime = 16777619u;
+    uint32_t hash = fnvOffset;
+    for (const char c : stem) hash = (hash ^ static_cast<unsigned char>(c)) * fnvPrime;
+    const std::string digest = fmt::format("~{:08x}", hash);
+    if (stem.size() + ending.size() <= longestName || ending.size() + digest.size() >= longestName) {
+        return std::string(stem) + std::string(ending);
+    }
+
+    size_t kept = longestName - ending.size() - digest.size();
+    const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (kept > 0 && continues(stem[kept])) --kept;
+    return std::string(stem.substr(0, kept)) + digest + std::string(ending);
 }
 
 fs::path AbsolutePath(const fs::path& path) {

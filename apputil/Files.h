@@ -30,6 +30,11 @@ std::string LastPathElement(std::string_view path);
 /// "." for a path that comes to nothing, and empty only for an empty one.
 boost::filesystem::path PlainPath(const boost::filesystem::path& path);
 
+/// `stem` followed by `ending`, as a name that a folder takes: when the whole is longer than a file name may be, the
+/// stem is cut at a character and given a digest of itself, so that long stems that differ still give names that
+/// differ.
+std::string FittingFileName(std::string_view stem, std::string_view ending);
+
 /// A path that came from outside, made absolute against the working folder of the moment and plain, so that a later
 /// change of that folder does not move the file it names. Empty for an empty one.
 boost::filesystem::path AbsolutePath(const boost::filesystem::path& path);

@@ -9,15 +9,16 @@
 #include "VelmoraCore/materials/Material.h"
 #include "VelmoraCore/settings/Modifiers.h"
 #include "VelmoraCore/settings/Options.h"
+#include "apputil/Files.h"
 #include "apputil/StringUtil.h"
 
 namespace Velmora {
 
 class MapWarnings;
 
-/// The path of an output with `ending` in place of its extension.
+/// The path of an output with `ending` in place of its extension, shortened when the name would be too long.
 inline boost::filesystem::path CompanionOf(const boost::filesystem::path& outputPath, const char* ending) {
-    return outputPath.parent_path() / (outputPath.stem().string() + ending);
+    return outputPath.parent_path() / BrennickUtil::FittingFileName(outputPath.stem().string(), ending);
 }
 
 /// Why a file that goes beside the output was not written, as the details of its error. Nothing when it was.

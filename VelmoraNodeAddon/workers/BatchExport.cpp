@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
+#include <set>
+
+#include <boost/filesystem/operations.hpp>
 
 #include "VelmoraNodeAddon/CallFrame.h"
 #include "VelmoraNodeAddon/Calls.h"
@@ -7,6 +11,8 @@
 #include "VelmoraNodeAddon/converters/Materials.h"
 #include "VelmoraNodeAddon/converters/Settings.h"
 #include "VelmoraNodeAddon/workers/ImporterWorker.h"
+#include "apputil/Files.h"
+#include "apputil/Logger.h"
 
 namespace fs = boost::filesystem;
 
@@ -23,6 +29,23 @@ struct Batch {
     bool theaModPath = false;
 };
 
+/// Each input has an output of its own: otherwise a file would be left out or replaced without a word.
+bool PairsUp(const std::vector<fs::path>& inputs, const std::vector<fs::path>& outputs) {
+    const std::set<fs::path> distinct(outputs.begin(), outputs.end());
+    return inputs.size() == outputs.size() && distinct.size() == outputs.size();
+}
+
+/// A preset that the user chose and that is not there is a failure, unlike a missing "options.json".
+bool LoadPreset(Session& session, const fs::path& preset) {
+    if (boost::system::error_code reason; !fs::exists(preset, reason)) {
+        const std::string details = BrennickUtil::FileFailure(preset, reason ? reason.value() : ENOENT);
+        BrennickUtil::Logger::Get()->error("Cannot open the preset {}", details);
+        session.errors.PushError({ErrorCode::LoadPresetCannotOpen, details});
+        return false;
+    }
+    return session.LoadPreset(preset);
+}
+
 size_t CountQueued(const ErrorQueue& queue) {
     const std::lock_guard lock(queue.mutex);
     return queue.errors.size() + queue.warnings.size();
@@ -36,7 +59,7 @@ public:
 private:
     void Work() override {
         Session& session = IMPORTER_CONTEXT->GetSession();
-        erroredOnInit = !batch.presetPath.empty() && !session.LoadPreset(batch.presetPath);
+        erroredOnInit = !batch.presetPath.empty() && !LoadPreset(session, batch.presetPath);
         if (erroredOnInit) return;
 
         for (size_t i = 0; i < batch.inputs.size() && !IMPORTER_CONTEXT->IsClosing(); ++i) {
@@ -88,6 +111,7 @@ JsValue batch(const Arguments& arguments, ArgumentOrder order) {
     Batch request;
     request.inputs = decodeUnicodePaths(arguments.Array(order.inputs));
     request.outputs = decodeUnicodePaths(arguments.Array(order.outputs));
+    if (!PairsUp(request.inputs, request.outputs)) throw Refusal("[API] each input needs an output of its own");
     if (const auto preset = arguments.OptionalArray(2)) request.presetPath = decodeUnicodePath(*preset);
     const JsObject modifiers = arguments.Object(order.modifiers);
     const auto materials = arguments.OptionalArray(order.materials);

@@ -47,7 +47,10 @@ ConvertedTextures ConvertTextures(Import& import) {
                 [&](size_t at) { destinations[at] = Utils::ConvertAndCacheImage(textures[at], ".png", errors[at]); });
     ConvertedTextures converted;
     for (size_t at = 0; at < textures.size(); ++at) {
-        converted[textures[at]] = destinations[at];
+        // The host is to be given no file that is not there.
+        if (boost::system::error_code unreadable; fs::is_regular_file(destinations[at], unreadable)) {
+            converted[textures[at]] = destinations[at];
+        }
         while (!errors[at].IsEmpty(errors[at].errors)) import.Queue().PushError(errors[at].Pop(errors[at].errors));
         while (!errors[at].IsEmpty(errors[at].warnings))
             import.Queue().PushWarning(errors[at].Pop(errors[at].warnings));

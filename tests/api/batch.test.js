@@ -7,8 +7,8 @@ const path = require('node:path');
 const { beforeEach, test } = require('node:test');
 
 const {
-  batch, codes, expectNoSkpFaults, gridObj, load, measure, newFolder, ok, pair, request, root, table, velmora,
-  writeFile,
+  batch, codes, expectNoSkpFaults, gridObj, load, measure, newFolder, ok, pair, refusal, request, root, table,
+  velmora, writeFile,
 } = require('./support');
 
 let folder;
@@ -61,15 +61,16 @@ test('an unreadable preset or a missing output fails the batch, and the next req
   const result = await batch([table], inFolder('out.skp'), { preset: writeFile(folder, 'preset.json', '{') });
   assert.deepEqual({ ...result, errors: codes(result) },
     { success: false, errors: [32], erroredOnInit: true, errorCounts: [], individualSuccesses: [] });
-  assert.deepEqual(await batch([table], []), { success: false, errors: [] });
+  const noOutput = velmora.BatchExport([pair(table)], [], null, {}, null, false, false, () => assert.fail());
+  assert.deepEqual(noOutput, refusal('[API] each input needs an output of its own'));
   ok(await batch([], []));
 });
 
 test("one file's scale and up axis reach no file after it", async () => {
   const fbx = '/usr/share/assimp/models/FBX/box.fbx';
-  const outputs = inFolder('box.skp', 'same batch.skp', 'next batch.skp');
+  const outputs = inFolder('box.skp', 'same batch.skp', 'next batch.skp', 'box again.skp');
   ok(velmora.SetModifiers({}));
-  ok(await batch([fbx, table, fbx], [outputs[0], outputs[1], outputs[0]]));
+  ok(await batch([fbx, table, fbx], [outputs[0], outputs[1], outputs[3]]));
   assert.equal(velmora.GetModifiers().modifiers.up, 'y');
   ok(await batch([table], [outputs[2]]));
   assert.deepEqual([await measure(outputs[1]), await measure(outputs[2])], [[24, 24, 20], [24, 24, 20]]);
@@ -129,4 +130,24 @@ test('the example takes paths with "." and ".." as their plain forms, from a tem
     assert.ok(text.includes(map) && !text.includes(`.${path.sep}oak.png`), output);
   }
   assert.ok(!fs.existsSync(path.join(work, 'gone')));
+});
+
+test('inputs and outputs that do not pair up one to one are refused, and a missing preset is named', async () => {
+  const [first, second] = inFolder('first.skp', 'second.skp');
+  const lists = [[[table, table], [first]], [[table], [first, second]], [[table, table], [first, first]]];
+  // The same output, spelled twice.
+  lists.push([[table, table], [first, path.join(folder, '.', 'first.skp')]]);
+  for (const [inputs, outputs] of lists) {
+    const callback = () => assert.fail('refused calls do not call back');
+    const answer = velmora.BatchExport(inputs.map(pair), outputs.map(pair), null, {}, null, false, false, callback);
+    assert.deepEqual(answer, refusal('[API] each input needs an output of its own'));
+  }
+  assert.deepEqual(fs.readdirSync(folder), []);
+
+  const preset = path.join(folder, 'missing.json');
+  const result = await batch([table], [first], { preset });
+  assert.deepEqual(result, {
+    success: false, errors: [{ type: 'error', code: 31, details: `${preset}: No such file or directory` }],
+    erroredOnInit: true, errorCounts: [], individualSuccesses: [],
+  });
 });

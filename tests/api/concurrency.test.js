@@ -50,7 +50,7 @@ test('calls made without pause during requests neither disturb them nor trade er
       await setImmediate();
       const exported = await exportTo(output);
       assert.deepEqual([exported.success, codes(exported)], [true, [57]]);
-      assert.deepEqual((await batch([model, table], [output, output])).errorCounts, [2, 0]);
+      assert.deepEqual((await batch([model, table], [output, `${output}.skp`])).errorCounts, [2, 0]);
     }
   };
   await Promise.all([

@@ -98,7 +98,8 @@ test('a load converts the TGA maps that the host draws, and survives those that 
 
   const result = await load(writeFile(folder, 'm.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`));
   assert.deepEqual([result.success, codes(result), result.errors[1].type], [true, [1000, 57], 'warning']);
-  assert.deepEqual(Object.keys(result.model.convertedTextures), [broken, good]);
+  // The copy that failed is not there, and so not listed.
+  assert.deepEqual(Object.keys(result.model.convertedTextures), [good]);
   assert.ok(fs.existsSync(result.model.convertedTextures[good]));
 });
 

@@ -7,7 +7,7 @@ const path = require('node:path');
 const { test } = require('node:test');
 
 const {
-  batch, exportTo, gridObj, load, newFolder, ok, pair, root, table, tga, velmora, writeFile,
+  batch, exportTo, gridObj, load, newFolder, ok, pair, request, root, table, tga, velmora, writeFile,
 } = require('./support');
 
 const log = () => fs.readFileSync(path.join(velmora.GetAppDataPath(), 'Velmora.log'), 'utf8');
@@ -184,4 +184,27 @@ test('an export killed while it writes leaves the folder as it was', async () =>
   child.kill('SIGKILL');
   assert.equal(await ended, 'SIGKILL');
   assert.deepEqual(fs.readdirSync(outputs).sort(), before);
+});
+
+test('a name near the longest a file may have still gets its converted texture and its proxies', async () => {
+  const [inputs, outputs] = [newFolder(), newFolder()];
+  const long = 'é'.repeat(100) + 'x'.repeat(40);
+  const image = writeFile(inputs, `${long}.tga`, tga);
+  velmora.SetupAppData();
+  const converted = await request('ConvertImage', ...pair(image), ...pair('.png'));
+  ok(converted);
+  assert.ok(fs.existsSync(converted.path));
+
+  writeFile(inputs, 'm.mtl', `newmtl m\nmap_Kd ${path.basename(image)}\n`);
+  const { model: { convertedTextures } } = ok(await load(writeFile(inputs, 'm.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`)));
+  assert.ok(Object.values(convertedTextures).every((file) => fs.existsSync(file)));
+  assert.equal(Object.keys(convertedTextures).length, 1);
+
+  ok(velmora.SetOptions({ ply2vrmeshPath: writeFile(inputs, 'ply2vrmesh', '#!/bin/sh\ncp "$1" "$2"\n') }));
+  fs.chmodSync(path.join(inputs, 'ply2vrmesh'), 0o755);
+  ok(velmora.SetModifiers({ proxyEnscape: true, proxyThea: true, proxyVray: true, proxyPlaceholder: 'fullgeometry' }));
+  const stems = [`${long}a`, `${long}b`];
+  for (const stem of stems) ok(await exportTo(path.join(outputs, `${stem}.skp`)));
+  // Each output keeps proxies of its own.
+  assert.equal(fs.readdirSync(outputs).filter((name) => !/\.(png|tga)$/.test(name)).length, 2 * 5);
 });

@@ -2,6 +2,7 @@
 
 #include "apputil/AtomicFile.h"
 #include "apputil/Files.h"
+#include "apputil/StringUtil.h"
 #include "tests/support/Support.h"
 
 using namespace BrennickUtil;
@@ -49,6 +50,28 @@ TEST(AtomicFile, AFailureLeavesEverythingAsItWas) {
     }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_THAT(ListFolder(folder.Path()), ElementsAre("file", "pipe"));
+}
+
+TEST(Files, AFittingNameIsCutAtACharacterAndKeepsLongNamesApart) {
+    const std::string ending = "_fullGeometry.skp";
+    EXPECT_EQ(FittingFileName("model", ending), "model_fullGeometry.skp");
+    const std::string longest(255 - ending.size(), 'x');
+    EXPECT_EQ(FittingFileName(longest, ending), longest + ending);
+
+    std::string accents;
+    for (int i = 0; i < 126; ++i) accents += "\xC3\xA9";  // 252 bytes, and the cut falls within a character.
+    const std::string shortened[] = {FittingFileName(accents + "1", ending), FittingFileName(accents + "2", ending)};
+    for (const std::string& name : shortened) {
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(name.ends_with(ending)) << name;
+        EXPECT_EQ(ToValidUtf8(name), name);
+    }
+    EXPECT_NE(shortened[0], shortened[1]);
+    EXPECT_TRUE(shortened[0].starts_with(accents.substr(0, 200)));
+
+    // A name beside a file of the longest name can still be made in a folder.
+    const TemporaryFolder folder;
+    WriteFile(folder / FittingFileName(std::string(251, 'y'), ending), "");
 }
 
 TEST(Files, TheLastPathElementNeverLeavesAFolder) {
