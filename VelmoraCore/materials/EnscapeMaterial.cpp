@@ -87,6 +87,8 @@ void WriteEnscapeData(SUEntityRef entity, const OutputMaterial& output) {
     AppendTextures(root, output);
     Utils::XMLRemoveComments(&doc);
 
+    // Replaces what a material that the model had already holds.
+    SkpUtil::ClearDictionaries(entity, {"Enscape.Material"});
     SUAttributeDictionaryRef dictionary;
     SkpUtil::Check(SUEntityGetAttributeDictionary(entity, "Enscape.Material", &dictionary),
                    "cannot get Enscape.Material dictionary");

@@ -166,6 +166,8 @@ void WriteTheaData(SUEntityRef entity, const OutputMaterial& output) {
         return;
     }
 
+    // Replaces what a material that the model had already holds.
+    SkpUtil::ClearDictionaries(entity, {"TH4SU_Settings"});
     SUAttributeDictionaryRef settings;
     SkpUtil::Check(SUEntityGetAttributeDictionary(entity, "TH4SU_Settings", &settings),
                    "cannot get material TH4SU_Settings dictionary");

@@ -229,9 +229,13 @@ void WritePlugins(SUEntityRef entity, const OutputMaterial& output, const std::s
 
 void WriteVrayData(SUEntityRef entity, const OutputMaterial& output, const std::string& name) {
     Logger::Get()->debug("Creating the V-ray material data");
+    // A material that the model had already holds the plugins of its former name, and may hold the other form.
+    const auto clearFormer = [&] { SkpUtil::ClearDictionaries(entity, {"VRayVRMat", "VRayInfo", "VRayPlugins"}); };
     if (!output.material.vrmatPath.empty()) {
+        clearFormer();
         WriteVrmat(entity, output, name);
     } else if (!VrayTemplates::Get().empty()) {
+        clearFormer();
         WritePlugins(entity, output, "/" + name);
     }
 }

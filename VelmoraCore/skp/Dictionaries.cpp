@@ -1,6 +1,7 @@
 #include "VelmoraCore/skp/Dictionaries.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -135,6 +136,21 @@ SUResult SUdictSetVRayBitmap(SUAttributeDictionaryRef dictionary,
     store("BitmapBuffer", buffer, bufferParams);
     store("UVWGenChannel", channel, nlohmann::json::object());
     return result;
+}
+
+void ClearDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names) {
+    size_t count = 0;
+    if (!Check(SUEntityGetNumAttributeDictionaries(entity, &count), "cannot get dictionaries count") || count == 0)
+        return;
+    std::vector<SUAttributeDictionaryRef> dictionaries(count);
+    if (!Check(SUEntityGetAttributeDictionaries(entity, count, dictionaries.data(), &count), "cannot get dictionaries"))
+        return;
+    for (const SUAttributeDictionaryRef dictionary : std::span(dictionaries).first(count)) {
+        std::string name;
+        if (!ReadTextFrom(dictionary, SUAttributeDictionaryGetName, "dictionary name", name)) continue;
+        if (std::ranges::find(names, name) != names.end())
+            Check(SUAttributeDictionaryClear(dictionary), "cannot clear dictionary");
+    }
 }
 
 bool GetEntityMetadata(SUEntityRef entity, Metadata& metadata) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,10 @@ SUResult SUdictSetVRayBitmap(SUAttributeDictionaryRef dictionary,
                              const std::unordered_map<std::string, nlohmann::json>& templates,
                              const std::string& prefix, const std::string& word, const std::string& file,
                              bool isDataMap);
+
+/// Empties those of the entity's dictionaries that have one of these names, so that what is stored next replaces their
+/// content rather than joins it. Creates none. Failures are logged.
+void ClearDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names);
 
 /// False when the entity's dictionaries cannot be listed.
 bool GetEntityMetadata(SUEntityRef entity, Metadata& metadata);

@@ -196,6 +196,10 @@ SUResult SUAttributeDictionarySetValue(SUAttributeDictionaryRef dictionary, cons
     });
 }
 
+SUResult SUAttributeDictionaryClear(SUAttributeDictionaryRef dictionary) {
+    return Call([&] { ResolveDictionary(dictionary).entries.clear(); });
+}
+
 SUResult SUEntityGetID(SUEntityRef entity, int32_t* id) {
     return Call([&] { Out(id) = ResolveOwner(entity).entity.id.Get(); });
 }

@@ -49,6 +49,9 @@ SUResult SUAttributeDictionaryGetValue(SUAttributeDictionaryRef dictionary, cons
 /// Stores a copy. The key must not be empty.
 SUResult SUAttributeDictionarySetValue(SUAttributeDictionaryRef dictionary, const char* key, SUTypedValueRef value);
 
+/// Removes every key. The dictionary stays with its entity, so handles to it stay good.
+SUResult SUAttributeDictionaryClear(SUAttributeDictionaryRef dictionary);
+
 /// Positive, and unique within a model. Those of a model's materials ascend in the order of their creation.
 SUResult SUEntityGetID(SUEntityRef entity, int32_t* id);
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "VelmoraCore/skp/Checked.h"
@@ -407,6 +409,7 @@ TEST(SkpInput, OurOwnMaterialsNameTheCopiesOfTheirMapsAndTakeOnePrefix) {
     const std::tuple<fs::path, bool, const char*> cases[] = {{first.output, false, "made_wood"},
                                                              {first.output, true, "z_wood"},
                                                              {second.outputFolder / "z.skp", true, "z_wood"}};
+    std::optional<size_t> overwrittenEntries;
     for (const auto& [input, overwrite, name] : cases) {
         SCOPED_TRACE(input);
         ASSERT_TRUE(second.Load(input));
@@ -427,6 +430,22 @@ TEST(SkpInput, OurOwnMaterialsNameTheCopiesOfTheirMapsAndTakeOnePrefix) {
                 << image;
         }
         EXPECT_TRUE(fs::is_regular_file(second.outputFolder / "wood.png"));
+
+        // The render data that an overwrite writes replaces that of the former name.
+        if (!overwrite) continue;
+        size_t entries = 0;
+        for (const skp::Dictionary& dictionary : (*wood)->dictionaries) {
+            entries += dictionary.entries.size();
+            if (dictionary.name != "VRayPlugins") continue;
+            EXPECT_FALSE(dictionary.entries.empty());
+            for (const auto& [key, value] : dictionary.entries) {
+                EXPECT_TRUE(key.starts_with("/" + std::string(name))) << key;
+            }
+        }
+        if (overwrittenEntries) {
+            EXPECT_EQ(entries, *overwrittenEntries);
+        }
+        overwrittenEntries = entries;
     }
 }
 

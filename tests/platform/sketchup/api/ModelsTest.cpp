@@ -74,6 +74,10 @@ TEST_F(ModelsTest, DictionariesStayWithEveryKindOfEntityThroughAFile) {
         EXPECT_OK(SUAttributeDictionarySetValue(created, "number", value));
 
         EXPECT_OK(SUEntityGetAttributeDictionary(owner, "Data", &found));
+        EXPECT_OK(SUAttributeDictionarySetValue(found, "other", value));
+        // A cleared one keeps its place and its handles.
+        EXPECT_OK(SUAttributeDictionaryClear(found));
+        EXPECT_EQ(Get(SUAttributeDictionaryGetNumKeys, created), 0u);
         SUTypedValueSetInt32(value, i++);
         EXPECT_OK(SUAttributeDictionarySetValue(found, "number", value));
         EXPECT_EQ(SUAttributeDictionarySetValue(found, "", value), SU_ERROR_INVALID_ARGUMENT);
