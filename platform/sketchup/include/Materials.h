@@ -8,7 +8,8 @@ enum SUMaterialType {
     SUMaterialType_ColorizedTexture = 2,
 };
 
-enum SUMaterialColorizeType {
+// Of a fixed type, so that a value outside the two is defined and the setter can refuse it.
+enum SUMaterialColorizeType : int {
     SUMaterialColorizeType_Shift = 0,
     SUMaterialColorizeType_Tint = 1,
 };
