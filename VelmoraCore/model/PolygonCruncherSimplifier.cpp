@@ -143,28 +143,14 @@ void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::
 void PolygonCruncherSimplifier::PrepareInternal(std::vector<mootools::C3DExtObject> objects,
                                                 const std::vector<Model::Placements>& placements, double placedSize,
                                                 std::stop_token stop) {
-    mootools::C3DScene scene;
-    scene.SetSize(placedSize);
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (stop.stop_requested()) return;
-        objects[i].Weld3DPoints(weldDistance);
-        mootools::C3DSceneNode node;
-        node.SetObject(std::move(objects[i]));
-        if (i < placements.size()) {
-            node.SetPlacementScale(placements[i].largestScale);
-            node.SetPlacementCount(placements[i].count);
-            node.SetPlacementGroup(placements[i].group);
-        }
-        scene.AddNode(std::move(node));
-    }
-
-    auto optimizer = MakeOptimizer(preserveUvs, preserveNormals);
-    optimizer->SetScene(std::move(scene));
-    if (!optimizer->Optimize(stop)) return;
+    const auto count = static_cast<uint32_t>(objects.size());
+    auto optimizer =
+        PrepareOptimizer(std::move(objects), placements, placedSize, preserveUvs, preserveNormals, std::move(stop));
+    if (!optimizer) return;
     if (!optimizer->GetScene(CSceneOptimizer::SceneKind::Source)) {
         Logger::Get()->error("Initial simplification returned no geometry");
     }
-    model.count = static_cast<uint32_t>(objects.size());
+    model.count = count;
     model.optimizer = std::move(optimizer);
     Logger::Get()->info("Simplification prepared");
 }
@@ -181,6 +167,30 @@ std::vector<const mootools::C3DGeomObject*> PolygonCruncherSimplifier::GetSimpli
     objects.reserve(model.count);
     for (const mootools::C3DSceneNode& node : scene->GetNodes()) objects.push_back(&node.GetObject());
     return objects;
+}
+
+std::unique_ptr<CSceneOptimizer> PrepareOptimizer(std::vector<mootools::C3DExtObject> objects,
+                                                  const std::vector<Model::Placements>& placements, double placedSize,
+                                                  bool preserveUvs, bool preserveNormals, std::stop_token stop) {
+    mootools::C3DScene scene;
+    scene.SetSize(placedSize);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (stop.stop_requested()) return nullptr;
+        objects[i].Weld3DPoints(weldDistance);
+        mootools::C3DSceneNode node;
+        node.SetObject(std::move(objects[i]));
+        if (i < placements.size()) {
+            node.SetPlacementScale(placements[i].largestScale);
+            node.SetPlacementCount(placements[i].count);
+            node.SetPlacementGroup(placements[i].group);
+        }
+        scene.AddNode(std::move(node));
+    }
+
+    auto optimizer = MakeOptimizer(preserveUvs, preserveNormals);
+    optimizer->SetScene(std::move(scene));
+    if (!optimizer->Optimize(stop)) return nullptr;
+    return optimizer;
 }
 
 }  // namespace Velmora

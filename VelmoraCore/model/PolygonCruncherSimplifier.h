@@ -62,4 +62,12 @@ private:
     std::unique_ptr<WarmUpThread> initThread;
 };
 
+/// The optimizer that the simplifier prepares over `objects`, with its settings for what to preserve: each object
+/// welded and placed as `placements` says (once, alone, where it says nothing), in a scene whose diagonal is
+/// `placedSize` (0 where it is not known). Null when it was stopped.
+std::unique_ptr<mootools::CSceneOptimizer> PrepareOptimizer(std::vector<mootools::C3DExtObject> objects,
+                                                            const std::vector<Model::Placements>& placements,
+                                                            double placedSize, bool preserveUvs, bool preserveNormals,
+                                                            std::stop_token stop);
+
 }  // namespace Velmora

@@ -127,35 +127,39 @@ Triangles TrianglesOf(const aiMesh& mesh) {
     return triangles;
 }
 
+constexpr double meshLevels[] = {0.5, 0.75, 0.9};
+
+/// How many meshes were taken alone, and at how many of their levels meshoptimizer gave a measure to hold them to.
+struct Compared {
+    size_t meshes = 0;
+    size_t levels = 0;
+
+    Compared& operator+=(const Compared& other) {
+        meshes += other.meshes;
+        levels += other.levels;
+        return *this;
+    }
+};
+
 /// Takes each mesh of the model of 40 triangles or more alone, simplifies it to each level as the model's simplifier
-/// does when it preserves nothing, and holds it against meshoptimizer over the same mesh for as many triangles. Gives
-/// the number of meshes compared.
-size_t ExpectMeshesCoverAsTheReference(const Model& model, const std::string& name) {
-    size_t count = 0;
+/// does when it preserves nothing, and holds it against meshoptimizer over the same mesh for as many triangles.
+Compared ExpectMeshesCoverAsTheReference(const Model& model, const std::string& name) {
+    Compared compared;
     for (size_t i = 0; i < model.GetMeshCount(); ++i) {
         const aiMesh& mesh = *model.GetMesh(i);
         const Triangles original = TrianglesOf(mesh);
         if (original.size() / 3 < 40) continue;
-        mootools::C3DExtObject object = FromAssimp(mesh, false);
-        object.Weld3DPoints(0.001);
-        mootools::C3DScene scene;
-        mootools::C3DSceneNode node;
-        node.SetObject(std::move(object));
-        scene.AddNode(std::move(node));
-        mootools::CSceneOptimizer optimizer;
-        optimizer.SetScene(std::move(scene));
-        optimizer.SetFlag(mootools::SCENEOPTIMIZER_MULTIRESOLUTION, true);
-        optimizer.SetFlag(mootools::SCENEOPTIMIZER_POINT_NORMALS, true);
-        optimizer.SetOptimizeMode(mootools::OPTIMIZE_STANDARD);
-        optimizer.SetMaxThreadCount(2);
-        if (!optimizer.Optimize()) {
+        std::vector<mootools::C3DExtObject> objects;
+        objects.push_back(FromAssimp(mesh, false));
+        const auto optimizer = PrepareOptimizer(std::move(objects), {}, 0, false, false, {});
+        if (!optimizer) {
             ADD_FAILURE() << name << " mesh " << i << ": the preparation failed";
             continue;
         }
-        for (const double level : {0.5, 0.75, 0.9}) {
-            optimizer.SetMultiresolutionRatio(1 - level);
+        for (const double level : meshLevels) {
+            optimizer->SetMultiresolutionRatio(1 - level);
             aiMesh simplified;
-            ToAssimp(optimizer.GetScene(mootools::CSceneOptimizer::SceneKind::Simplified)->GetNodes()[0].GetObject(),
+            ToAssimp(optimizer->GetScene(mootools::CSceneOptimizer::SceneKind::Simplified)->GetNodes()[0].GetObject(),
                      simplified);
             const Triangles ours = TrianglesOf(simplified);
             const Cover got = MeasureCover(original, ours);
@@ -175,13 +179,14 @@ size_t ExpectMeshesCoverAsTheReference(const Model& model, const std::string& na
                 seen += fmt::format(", reference for {}: {} triangles, lost {:.3f}, added {:.3f}", asked,
                                     reference.size() / 3, wanted.lost, wanted.added);
             }
+            compared.levels += isCompared;
             EXPECT_TRUE(isAsGood || !isCompared)
                 << fmt::format("{} mesh {} at {}: {} of {} triangles, lost {:.3f}, added {:.3f}{}", name, i, level,
                                ours.size() / 3, original.size() / 3, got.lost, got.added, seen);
         }
-        ++count;
+        ++compared.meshes;
     }
-    return count;
+    return compared;
 }
 
 /// Every loaded mesh has its simplified one, at every level.
@@ -578,17 +583,21 @@ TEST(Simplification, CoversEachMeshAloneAsTheReferenceDoes) {
         std::ranges::copy(FilesIn(SamplesDir() / "skp", ".skp"), std::back_inserter(files));
         std::ranges::copy(FilesIn(SamplesDir() / "obj" / "nature", ".obj"), std::back_inserter(files));
     }
-    size_t fromAssimp = 0, count = 0;
+    Compared fromAssimp, fromSamples;
     for (size_t i = 0; i < files.size(); ++i) {
         Conversion conversion;
         if (!LoadModelFile(conversion, files[i])) continue;
-        const size_t meshes = ExpectMeshesCoverAsTheReference(conversion.GetModel(), files[i].filename().string());
-        (i < assimpsOwn ? fromAssimp : count) += meshes;
+        (i < assimpsOwn ? fromAssimp : fromSamples) +=
+            ExpectMeshesCoverAsTheReference(conversion.GetModel(), files[i].filename().string());
     }
-    EXPECT_GT(fromAssimp, 60);
-    if (!SamplesDir().empty()) {
-        EXPECT_GT(count, 250);
-    }
+    // A level goes uncompared only where meshoptimizer keeps almost nothing or cannot come down to the count; were
+    // many so, the meshes would be held to nothing.
+    const auto expectMostCompared = [](const Compared& compared, size_t meshes) {
+        EXPECT_GT(compared.meshes, meshes);
+        EXPECT_GE(double(compared.levels), 0.9 * double(std::size(meshLevels) * compared.meshes));
+    };
+    expectMostCompared(fromAssimp, 60);
+    if (!SamplesDir().empty()) expectMostCompared(fromSamples, 250);
 }
 
 TEST(Simplification, CoversAssimpsTestModelsAsTheReferenceDoes) {
