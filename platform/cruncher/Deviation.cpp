@@ -9,9 +9,6 @@ namespace {
 
 using math::double3;
 
-/// Enough to find every piece that goes and every corner that is cut, but not to make large surfaces slow.
-constexpr size_t maxSamples = 2048;
-
 /// The grid has about one cell for this many triangles in the box around them.
 constexpr double trianglesPerBoxCell = 16;
 

@@ -13,6 +13,10 @@ namespace mootools {
 /// a thin panel weigh little, so it lets such parts shrink or fold away at almost no cost. This measure sees them go.
 class Deviation {
 public:
+    /// The full surface's points measured at most: enough to find every piece that goes and every corner that is cut,
+    /// but not to make large surfaces slow.
+    static constexpr size_t maxSamples = 2048;
+
     /// `surface` must outlive this.
     explicit Deviation(const Surface& surface);
     ~Deviation();

@@ -12,14 +12,6 @@ namespace {
 
 constexpr double rungRatio = 1 / std::numbers::sqrt2;
 
-/// Up to this size, each rung starts from the full surface, as meshoptimizer alone would.
-constexpr size_t remembered = 8192;
-
-/// Surfaces up to this size have their rungs measured against the full surface unless they are told otherwise. Larger
-/// ones are dense, where meshoptimizer's measure serves the object itself, and measuring costs more than the rest of
-/// the preparation.
-constexpr size_t measuredTriangles = 1 << 16;
-
 /// With fewer, an exact border would leave too little for the inside.
 constexpr size_t minTrianglesPerBorderPoint = 2;
 

@@ -14,6 +14,14 @@ inline constexpr double visibleShare = 0.01;
 /// short step from one of them.
 class Ladder {
 public:
+    /// Up to this many triangles, each rung starts from the full surface, as meshoptimizer alone would.
+    static constexpr size_t remembered = 8192;
+
+    /// Surfaces up to this many triangles have their rungs measured against the full surface unless they are told
+    /// otherwise. Larger ones are dense, where meshoptimizer's measure serves the object itself, and measuring costs
+    /// more than the rest of the preparation.
+    static constexpr size_t measuredTriangles = 1 << 16;
+
     /// What the way down to a rung constraints for as long as the count allows, as the way on from it does.
     struct Constraints {
         bool border = true;

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/cruncher/Ladder.h"
 #include "platform/cruncher/SceneOptimizer.h"
 #include "tests/support/Torus.h"
 
@@ -283,9 +284,12 @@ TEST_F(SceneOptimizer, SparesTheObjectsThatTheSceneShowsMostOften) {
 // limit and the other beyond it (the points measured, a ladder's rungs made from the full surface, and the surfaces
 // measured at all). They kept 25 % and 71 % at 0.5 when the larger went unmeasured.
 TEST_F(SceneOptimizer, GivesLikeObjectsLikeSharesWhateverTheirSize) {
-    for (const auto& [smaller, larger] :
-         {std::pair(3'600, 4'600), std::pair(7'800, 8'800), std::pair(59'858, 69'938)}) {
+    // A torus has half as many points as triangles.
+    for (const size_t limit : {2 * Deviation::maxSamples, Ladder::remembered, Ladder::measuredTriangles}) {
+        const size_t smaller = limit * 7 / 8, larger = limit * 9 / 8;
         Soup small = TorusSoup(smaller), large = TorusSoup(larger);
+        ASSERT_LT(small.faces.size(), limit);
+        ASSERT_GT(large.faces.size(), limit);
         for (float3& point : large.points) point += x * 300;
         Prepare({small, large});
         for (const double ratio : {0.5, 0.1}) {
