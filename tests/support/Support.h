@@ -55,6 +55,15 @@ std::vector<std::string> ListFolder(const fs::path& folder);
 /// which bring their own heap.
 size_t HeapInUse();
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool isHeapMeasured = false;
+#else
+inline constexpr bool isHeapMeasured = true;
+#endif
+
+#define SKIP_WITHOUT_HEAP_MEASURE() \
+    if (!Testing::isHeapMeasured) GTEST_SKIP() << "the sanitizers' own heap leaves nothing for HeapInUse to measure"
+
 /// The codes of a queue of errors, oldest first.
 template <typename Record>
 std::vector<int> Codes(std::queue<Record> queue) {

@@ -52,11 +52,12 @@ TEST_F(Endurance, RoundsOfWorkLeaveNoMemoryFilesOrDescriptors) {
     const size_t descriptors = ListFolder("/proc/self/fd").size();
 
     work(10);
+    EXPECT_EQ(ListFolder("/proc/self/fd").size(), descriptors);
+    EXPECT_THAT(ListFolder(scratch.Path()), testing::IsEmpty());
+    SKIP_WITHOUT_HEAP_MEASURE();
     // The allocator's caches count as in use, and take a while to fill.
     constexpr size_t slack = 50'000;
     EXPECT_LE(HeapInUse(), heap + slack);
-    EXPECT_EQ(ListFolder("/proc/self/fd").size(), descriptors);
-    EXPECT_THAT(ListFolder(scratch.Path()), testing::IsEmpty());
 }
 
 }  // namespace

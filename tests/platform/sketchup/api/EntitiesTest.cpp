@@ -279,11 +279,6 @@ TEST_F(EntitiesTest, TheDictionariesOfClearedGeometryGoWithIt) {
         size_t count = 0;
         EXPECT_EQ(SUAttributeDictionaryGetNumKeys(lent, &count), SU_ERROR_INVALID_INPUT);
     };
-    round();
-    const size_t heap = HeapInUse();
-    for (int i = 0; i < 20; ++i) round();
-    EXPECT_LT(HeapInUse(), heap + (1 << 20));
-
     // One that the caller made goes on as its handle names it.
     Fill(root, {{Square()}});
     SUAttributeDictionaryRef made;
@@ -291,7 +286,14 @@ TEST_F(EntitiesTest, TheDictionariesOfClearedGeometryGoWithIt) {
     EXPECT_OK(SUEntityAddAttributeDictionary(SUFaceToEntity(Faces(root).at(0)), made));
     EXPECT_OK(SUEntitiesClear(root));
     EXPECT_EQ(Text(SUAttributeDictionaryGetName, made), "made");
+
+    round();
+    const size_t heap = HeapInUse();
+    for (int i = 0; i < 20; ++i) round();
+    const size_t after = HeapInUse();
     SUTypedValueRelease(&large);
+    SKIP_WITHOUT_HEAP_MEASURE();
+    EXPECT_LT(after, heap + (1 << 20));
 }
 
 TEST_F(EntitiesTest, WhatIsBuiltOutsideTheModelJoinsItWithWhatUsesIt) {
