@@ -37,11 +37,14 @@ const jobs = {
     return { [mode]: (performance.now() - start) / 1000 };
   },
 
-  /** The warm-up, each level, and the triangles that each level keeps, which meshoptimizer is given in turn. */
-  async simplify(input) {
+  /**
+   * The warm-up, each level (a list such as "0.5,0.9"), and the triangles that each level keeps, which meshoptimizer
+   * is given in turn.
+   */
+  async simplify(input, levels = '0.5,0.9,0.99') {
     await load(input);
     const figures = { warmUp: await simplify(1) };
-    for (const level of [0.5, 0.9, 0.99]) {
+    for (const level of levels.split(',').map(Number)) {
       const [seconds, { meshes }] = await call('SimplifyModel', level, false, false);
       figures[level] = seconds;
       figures[`triangles at ${level}`] = meshes.reduce((sum, mesh) => sum + mesh.indices.length / 12, 0);

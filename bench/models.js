@@ -92,6 +92,22 @@ const boxes = (folder, count) => write(folder, `boxes-${count}.obj`, (function* 
   }
 })());
 
+/**
+ * `count` boxes of 10 units, open at the top, each an object of its own: on a checkerboard, so that each touches its
+ * diagonal neighbours along an edge.
+ */
+const touchingBoxes = (folder, count) => write(folder, `touching-boxes-${count}.obj`, (function* () {
+  const width = 2 * Math.ceil(Math.sqrt(count / 2));
+  const sides = boxFaces.split('\n').filter((_, i) => i < 2 || i > 3).join('\n');
+  for (let i = 0; i < count; i++) {
+    const row = Math.floor((2 * i) / width);
+    const at = [10 * (((2 * i) % width) + (row % 2)), 10 * row, 0];
+    yield `o box${i}`;
+    for (let k = 0; k < 8; k++) yield `v ${at.map((x, axis) => x + ((k >> axis) & 1) * 10).join(' ')}`;
+    yield sides;
+  }
+})());
+
 /** One textured quad for each material. */
 function materials(folder, count) {
   const names = Array.from({ length: count }, (_, i) => `material${i}`);
@@ -168,4 +184,6 @@ const cone = (folder, faces) => write(folder, `cone-${faces}.obj`, [
   ...Array.from({ length: faces }, (_, i) => `f ${i + 1}//1 ${((i + 1) % faces) + 1}//1 ${faces + 1}//1`),
 ]);
 
-module.exports = { torus, torusTriangles, tori, boxes, texturedTorus, materials, pyramids, star, cone, tga, tgaMaps };
+module.exports = {
+  torus, torusTriangles, tori, boxes, touchingBoxes, texturedTorus, materials, pyramids, star, cone, tga, tgaMaps,
+};

@@ -101,6 +101,42 @@ function scenes() {
   }
 }
 
+/**
+ * Open boxes that touch along edges, each an object of its own and all placed alike, which the scene simplifies as one
+ * surface: five times as many may cost five times as long, as they do meshoptimizer.
+ */
+function touchingBoxes() {
+  const levels = [0.1, 0.5];
+  const counts = [10_000, 50_000];
+  const kept = [];
+  const figures = measure(counts.flatMap((count, i) => {
+    const input = models.touchingBoxes(folder, count);
+    return [
+      () => (kept[i] = job('simplify', input, levels.join(','))),
+      () => {
+        const { seconds: times } = run(referenceProgram, input, ...levels.map((level) => kept[i][`triangles at ${level}`]));
+        return Object.fromEntries(levels.map((level, k) => [level, times[k]]));
+      },
+    ];
+  }));
+  const goal = counts[1] / counts[0];
+
+  const headings = (first) => levels.map((level, i) => `${i ? '' : first}at ${level}`);
+  row('touching open boxes, placed alike', 'triangles', 'warm-up', ...headings('`SimplifyModel` '),
+    ...headings('M: meshoptimizer '));
+  row(...Array(3 + 2 * levels.length).fill('---'));
+  const columns = ([ours, theirs]) => [ours.warmUp, ...levels.map((level) => ours[level]), ...levels.map((level) => theirs[level])];
+  const [few, many] = [figures.slice(0, 2), figures.slice(2)].map(columns);
+  counts.forEach((count, i) => {
+    const [ours, theirs] = figures.slice(2 * i, 2 * i + 2);
+    const time = (value, m) => `${seconds(value)}, ${(value / m).toFixed(value < m ? 2 : 1)} M`;
+    row(`${count.toLocaleString('en')} boxes`, (10 * count).toLocaleString('en'), seconds(ours.warmUp),
+      ...levels.map((level) => time(ours[level], theirs[level])), ...levels.map((level) => seconds(theirs[level])));
+  });
+  row(`growth from ${counts[0].toLocaleString('en')} (goal ${goal})`, goal,
+    ...many.map((value, i) => against(value / few[i], '', goal)));
+}
+
 function growth() {
   const series = [
     ['triangles', 100_000, models.torus],
@@ -155,6 +191,8 @@ console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${
 heavyModel();
 console.log();
 scenes();
+console.log();
+touchingBoxes();
 console.log();
 growth();
 console.log();
