@@ -6,10 +6,12 @@
 #include "VelmoraCore/skp/Conversions.h"
 #include "VelmoraCore/skp/Dictionaries.h"
 #include "VelmoraCore/skp/Queries.h"
+#include "VelmoraCore/util/Meshes.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "tests/VelmoraCore/session/Conversion.h"
 #include "tests/VelmoraCore/skp/Drawing.h"
 #include "tests/support/SkpCheck.h"
+#include "tests/support/Torus.h"
 
 using namespace Velmora;
 using namespace Velmora::SkpUtil;
@@ -75,6 +77,55 @@ void AddTriangle(SUEntitiesRef entities, double z, SUMaterialRef paint = {}) {
     Ok(SUEntitiesFill(entities, input, true));
 }
 
+/// The loops of `faces` triangles, each a face, over `points`.
+void AddFaces(SUEntitiesRef entities, const std::vector<SUPoint3D>& points,
+              const std::vector<std::array<uint32_t, 3>>& faces) {
+    OwnedGeometryInput input;
+    Ok(SUGeometryInputCreate(input.Out()));
+    Ok(SUGeometryInputSetVertices(input, points.size(), points.data()));
+    for (const std::array<uint32_t, 3>& face : faces) {
+        OwnedLoopInput loop;
+        Ok(SULoopInputCreate(loop.Out()));
+        for (const uint32_t corner : face) Ok(SULoopInputAddVertexIndex(loop, corner));
+        Ok(SUGeometryInputAddFace(input, loop.Out(), nullptr));
+    }
+    Ok(SUEntitiesFill(entities, input, true));
+}
+
+/// A rippled torus of about that many triangles.
+void AddTorus(SUEntitiesRef entities, size_t triangles) {
+    const Torus torus(triangles);
+    std::vector<SUPoint3D> points;
+    for (const Torus::Vertex& vertex : torus.vertices) {
+        points.push_back({vertex.position.x, vertex.position.y, vertex.position.z});
+    }
+    AddFaces(entities, points, torus.triangles);
+}
+
+/// A rippled sheet 100 units square, of `steps` by `steps` cells, whose triangles are each a face.
+void AddSheet(SUEntitiesRef entities, int steps) {
+    std::vector<SUPoint3D> points;
+    for (int i = 0; i <= steps; ++i) {
+        for (int j = 0; j <= steps; ++j) {
+            const double x = 100. * i / steps, y = 100. * j / steps;
+            points.push_back({x, y, 10 * std::sin(x / 9) * std::cos(y / 13)});
+        }
+    }
+    std::vector<std::array<uint32_t, 3>> faces;
+    const auto at = [&](int i, int j) { return static_cast<uint32_t>(i * (steps + 1) + j); };
+    for (int i = 0; i < steps; ++i) {
+        for (int j = 0; j < steps; ++j) {
+            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    }
+    AddFaces(entities, points, faces);
+}
+
+size_t Triangles(const aiMesh& mesh) {
+    return Utils::TriangleIndices(mesh).size() / 3;
+}
+
 using Colorizing = std::vector<std::pair<std::string, SUMaterialColorizeType>>;
 
 /// Each material's name and how it takes its colour, as the API reads them from the file.
@@ -101,6 +152,41 @@ Colorizing ColorizingWrittenBack(const fs::path& file) {
 }
 
 }  // namespace
+
+// A file keeps the definitions that no instance places, often versions of one thing, each drawn where the others
+// are. Each gives up the level's share of its triangles, as the whole file does.
+TEST(SkpInput, DefinitionsThatNothingPlacesGiveUpTheLevelsShare) {
+    Drawing drawing;
+    AddTorus(drawing.AddComponent("placed", {Translation(0, 0, 0), Translation(300, 0, 0)}), 2000);
+    for (const int steps : {10, 20, 30}) AddSheet(GetDefinitionEntities(drawing.AddDefinition()), steps);
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(drawing.file)));
+    const auto storedIn = [](const Model& model) {
+        std::vector<size_t> triangles;
+        for (size_t i = 0; i < model.GetMeshCount(); ++i) triangles.push_back(Triangles(*model.GetMesh(i)));
+        return triangles;
+    };
+    const std::vector<size_t> stored = storedIn(conversion.GetModel());
+    ASSERT_EQ(stored.size(), 4u);
+
+    for (const float level : {0.5f, 0.75f, 0.9f}) {
+        SCOPED_TRACE(level);
+        const auto meshes = conversion.GetImport().GetSimplifiedMeshes(level, false, false);
+        ASSERT_EQ(meshes->size(), stored.size());
+        conversion.session.modifiers.simplificationLevel = level;
+        ASSERT_TRUE(conversion.Export());
+        Conversion exported;
+        ASSERT_TRUE(exported.Load(conversion.output));
+        const std::vector<size_t> written = storedIn(exported.GetModel());
+        ASSERT_EQ(written.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double share = stored[i] * (1. - level);
+            EXPECT_NEAR(Triangles(meshes->at(i)) / share, 1, 0.1);
+            EXPECT_NEAR(written[i] / share, 1, 0.1);
+        }
+    }
+}
 
 TEST(SkpInput, EverySampleLoadsAndExportsWithItsMeasurements) {
     SKIP_WITHOUT_SAMPLES();
