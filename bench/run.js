@@ -133,8 +133,10 @@ function touchingBoxes() {
     row(`${count.toLocaleString('en')} boxes`, (10 * count).toLocaleString('en'), seconds(ours.warmUp),
       ...levels.map((level) => time(ours[level], theirs[level])), ...levels.map((level) => seconds(theirs[level])));
   });
+  // The goal is ours; meshoptimizer's own growth stands beside it.
+  const ourColumns = 1 + levels.length;
   row(`growth from ${counts[0].toLocaleString('en')} (goal ${goal})`, goal,
-    ...many.map((value, i) => against(value / few[i], '', goal)));
+    ...many.map((value, i) => (i < ourColumns ? against(value / few[i], '', goal) : (value / few[i]).toFixed(2))));
 }
 
 function growth() {
