@@ -1,5 +1,7 @@
 #include "VelmoraCore/model/CruncherSkp.h"
 
+#include <algorithm>
+
 #include "VelmoraCore/skp/Conversions.h"
 #include "VelmoraCore/skp/FaceMesh.h"
 #include "VelmoraCore/skp/Queries.h"
@@ -18,7 +20,8 @@ bool IsTextured(SUMaterialRef material) {
 
 class ObjectBuilder {
 public:
-    explicit ObjectBuilder(const std::map<int, size_t>& materialIdToIndex) : materialIdToIndex(materialIdToIndex) {}
+    ObjectBuilder(const std::map<int, size_t>& materialIdToIndex, bool withNormals)
+        : materialIdToIndex(materialIdToIndex), withNormals(withNormals) {}
 
     void Add(SUFaceRef face) {
         SUMaterialRef material;
@@ -30,11 +33,16 @@ public:
         // Without a texture the coordinates show nowhere, but would make a seam of every edge.
         if (isPainted && IsTextured(material)) Append(mesh, &FaceMesh::ReadFrontUvs, uvws.values);
         uvws.values.resize(points.size());
+        if (withNormals) Append(mesh, &FaceMesh::ReadNormals, normals.values);
     }
 
     mootools::C3DExtObject Take() {
         uvws.faces.assign(faces.begin(), faces.end());
         mootools::C3DExtObject object;
+        if (withNormals) {
+            normals.faces = uvws.faces;
+            object.AddChannel(std::move(normals));
+        }
         object.SetPointList(std::move(points));
         object.SetFaceList(std::move(faces));
         object.AddChannel(std::move(uvws));
@@ -62,9 +70,11 @@ private:
     }
 
     const std::map<int, size_t>& materialIdToIndex;
+    bool withNormals;
     mootools::CExtPointList points;
     mootools::C3DFaceList faces;
     mootools::CUVWChannel uvws;
+    mootools::CSpecNormalChannel normals;
     std::vector<aiVector3D> buffer;
 };
 
@@ -74,20 +84,35 @@ void SetVertices(SUGeometryInputRef input, const mootools::CExtPointList& points
     Require(SUGeometryInputSetVertices(input, vertices.size(), vertices.data()), "cannot set geometry input vertices");
 }
 
-void SoftenCurvedEdges(SULoopInputRef loop, const C3DGeomObject& object, size_t face) {
-    const auto point = [&](size_t k) { return object.GetPointList()[object.GetFaceList()[face][k]]; };
-    const float3 cross = (point(1) - point(0)).Cross(point(2) - point(0)).Normalized();
-    const SUVector3D faceNormal{cross.x, cross.y, cross.z};
+/// For each corner, whether the edge from it to the next corner is soft: the two faces on its sides share their
+/// normals at both its ends. A curved face beside a flat one thus keeps the crease between them.
+std::vector<bool> SoftEdges(const C3DGeomObject& object) {
+    std::vector<bool> soft(3 * size_t{object.GetFaceNbr()});
+    const auto& normals = object.GetPointNormalChannel();
+    if (!normals) return soft;
 
-    std::array<bool, 3> isFlat{};
-    for (size_t k = 0; k < 3; ++k) {
-        const auto& [x, y, z] = object.GetPointNormalChannel()->At(face, k);
-        const SUVector3D normal{x, y, z};
-        SUVector3DIsSameDirectionAs(&faceNormal, &normal, &isFlat[k]);
+    const auto point = [&](uint32_t corner) { return object.GetFaceList()[corner / 3][corner % 3]; };
+    const auto next = [](uint32_t corner) { return corner / 3 * 3 + (corner + 1) % 3; };
+    const auto normal = [&](uint32_t corner) { return normals->faces[corner / 3][corner % 3]; };
+    std::vector<std::pair<uint64_t, uint32_t>> sides;  // By the edge's points, each corner that starts it.
+    sides.reserve(soft.size());
+    for (uint32_t corner = 0; corner < soft.size(); ++corner) {
+        const uint32_t start = point(corner), end = point(next(corner));
+        sides.emplace_back(uint64_t{std::min(start, end)} << 32 | std::max(start, end), corner);
     }
-    for (size_t k = 0; k < 3; ++k) {
-        if (!isFlat[k] || !isFlat[(k + 1) % 3]) SULoopInputEdgeSetSoft(loop, k, true);
+    std::ranges::sort(sides);
+    for (size_t i = 0; i + 1 < sides.size(); ++i) {
+        const bool isPair = sides[i].first == sides[i + 1].first &&
+                            (i + 2 == sides.size() || sides[i + 2].first != sides[i].first) &&
+                            (i == 0 || sides[i - 1].first != sides[i].first);
+        if (!isPair) continue;
+        const uint32_t a = sides[i].second, b = sides[i + 1].second;
+        // The other face runs the edge either way.
+        const bool isReversed = point(b) != point(a);
+        const uint32_t bAtStart = isReversed ? next(b) : b, bAtEnd = isReversed ? b : next(b);
+        soft[a] = soft[b] = normal(a) == normal(bAtStart) && normal(next(a)) == normal(bAtEnd);
     }
+    return soft;
 }
 
 SUMaterialInput PaintOf(const C3DGeomObject& object, size_t face, const std::vector<SUMaterialRef>& materials) {
@@ -104,21 +129,23 @@ SUMaterialInput PaintOf(const C3DGeomObject& object, size_t face, const std::vec
     return paint;
 }
 
-void AddFace(SUGeometryInputRef input, const C3DGeomObject& object, size_t face) {
+void AddFace(SUGeometryInputRef input, const C3DGeomObject& object, size_t face, const std::vector<bool>& soft) {
     OwnedLoopInput loop;
     Require(SULoopInputCreate(loop.Out()), "cannot create loop input");
     for (size_t k = 0; k < 3; ++k) {
         Require(SULoopInputAddVertexIndex(loop, object.GetFaceList()[face][k]), "cannot add vertex");
     }
-    if (object.GetPointNormalChannel()) SoftenCurvedEdges(loop, object, face);
+    for (size_t k = 0; k < 3; ++k) {
+        if (soft[3 * face + k]) SULoopInputEdgeSetSoft(loop, k, true);
+    }
     Require(SUGeometryInputAddFace(input, loop.Out(), nullptr), "cannot add face to geometry input");
 }
 
 }  // namespace
 
-mootools::C3DExtObject FromSkp(SUEntitiesRef entities, const std::map<int, size_t>& materialIdToIndex,
+mootools::C3DExtObject FromSkp(SUEntitiesRef entities, const std::map<int, size_t>& materialIdToIndex, bool withNormals,
                                std::stop_token stop) {
-    ObjectBuilder builder(materialIdToIndex);
+    ObjectBuilder builder(materialIdToIndex, withNormals);
     for (const SUFaceRef face : GetFaces(entities)) {
         if (stop.stop_requested()) break;
         builder.Add(face);
@@ -130,8 +157,9 @@ OwnedGeometryInput ToSkp(const C3DGeomObject& object, const std::vector<SUMateri
     OwnedGeometryInput input;
     Require(SUGeometryInputCreate(input.Out()), "cannot create geometry input");
     SetVertices(input, object.GetPointList());
+    const std::vector<bool> soft = SoftEdges(object);
     for (size_t face = 0; face < object.GetFaceNbr(); ++face) {
-        AddFace(input, object, face);
+        AddFace(input, object, face, soft);
         const SUMaterialInput paint = PaintOf(object, face, materials);
         Require(SUGeometryInputFaceSetFrontMaterial(input, face, &paint), "cannot set face front material input");
         Require(SUGeometryInputFaceSetBackMaterial(input, face, &paint), "cannot set face back material input");

@@ -19,7 +19,7 @@ public:
 
     /// These start the costly preparation in the background. They throw while an earlier warm-up is still pending.
     virtual void WarmUpAssimp(const AssimpModel& model, bool preserveUvs, bool preserveNormals) = 0;
-    virtual void WarmUpSkp(const SkpModel& model, bool preserveUvs) = 0;
+    virtual void WarmUpSkp(const SkpModel& model, bool preserveUvs, bool preserveNormals) = 0;
 
     /// One mesh for each of the model's, made of triangles that share no vertex. Null when there is no geometry.
     virtual std::shared_ptr<std::vector<aiMesh>> GetSimplifiedAssimpGeometry(const AssimpModel& model, float level,
@@ -30,7 +30,8 @@ public:
     /// the SketchUp material for each of the model's material indices.
     virtual std::vector<SUGeometryInputRef> GetSimplifiedSkpGeometry(const SkpModel& model,
                                                                      const std::vector<SUMaterialRef>& materials,
-                                                                     float level, bool preserveUvs) = 0;
+                                                                     float level, bool preserveUvs,
+                                                                     bool preserveNormals) = 0;
 };
 
 }  // namespace Velmora

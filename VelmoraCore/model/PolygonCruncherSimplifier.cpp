@@ -65,8 +65,8 @@ void PolygonCruncherSimplifier::WarmUpAssimp(const AssimpModel& source, bool uvs
     WarmUp(uvs, normals, [this, &source](std::stop_token stop) { PrepareInternalAssimp(source, stop); });
 }
 
-void PolygonCruncherSimplifier::WarmUpSkp(const SkpModel& source, bool uvs) {
-    WarmUp(uvs, false, [this, &source](std::stop_token stop) { PrepareInternalSkp(source, stop); });
+void PolygonCruncherSimplifier::WarmUpSkp(const SkpModel& source, bool uvs, bool normals) {
+    WarmUp(uvs, normals, [this, &source](std::stop_token stop) { PrepareInternalSkp(source, stop); });
 }
 
 std::shared_ptr<std::vector<aiMesh>> PolygonCruncherSimplifier::GetSimplifiedAssimpGeometry(const AssimpModel& source,
@@ -85,8 +85,8 @@ std::shared_ptr<std::vector<aiMesh>> PolygonCruncherSimplifier::GetSimplifiedAss
 }
 
 std::vector<SUGeometryInputRef> PolygonCruncherSimplifier::GetSimplifiedSkpGeometry(
-    const SkpModel& source, const std::vector<SUMaterialRef>& materials, float level, bool uvs) {
-    EnsurePrepared(uvs, false, [&](std::stop_token stop) { PrepareInternalSkp(source, stop); });
+    const SkpModel& source, const std::vector<SUMaterialRef>& materials, float level, bool uvs, bool normals) {
+    EnsurePrepared(uvs, normals, [&](std::stop_token stop) { PrepareInternalSkp(source, stop); });
 
     std::vector<SkpUtil::OwnedGeometryInput> owned;
     for (const auto* object : GetSimplifiedObjects(level)) owned.push_back(ToSkp(*object, materials));
@@ -135,7 +135,7 @@ void PolygonCruncherSimplifier::PrepareInternalSkp(const SkpModel& source, std::
     const std::map<int, size_t> materialIdToIndex = source.GetSkpMaterialEntityIDsToIndices();
     std::vector<mootools::C3DExtObject> objects;
     for (const SUEntitiesRef entities : source.GetSkpEntitiesCollections(true)) {
-        objects.push_back(FromSkp(entities, materialIdToIndex, stop));
+        objects.push_back(FromSkp(entities, materialIdToIndex, preserveNormals, stop));
     }
     PrepareInternal(std::move(objects), source.GetSkpCollectionPlacements(), source.PlacedSize(), stop);
 }

@@ -21,13 +21,13 @@ public:
     ~PolygonCruncherSimplifier() override;
 
     void WarmUpAssimp(const AssimpModel& model, bool preserveUvs, bool preserveNormals) override;
-    void WarmUpSkp(const SkpModel& model, bool preserveUvs) override;
+    void WarmUpSkp(const SkpModel& model, bool preserveUvs, bool preserveNormals) override;
 
     std::shared_ptr<std::vector<aiMesh>> GetSimplifiedAssimpGeometry(const AssimpModel& model, float level,
                                                                      bool preserveUvs, bool preserveNormals) override;
     std::vector<SUGeometryInputRef> GetSimplifiedSkpGeometry(const SkpModel& model,
                                                              const std::vector<SUMaterialRef>& materials, float level,
-                                                             bool preserveUvs) override;
+                                                             bool preserveUvs, bool preserveNormals) override;
 
 private:
     struct PCModel {

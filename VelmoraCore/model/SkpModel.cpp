@@ -147,19 +147,21 @@ std::map<int, size_t> SkpModel::GetSkpMaterialEntityIDsToIndices() const {
     return indices;
 }
 
-void SkpModel::WarmUpSimplification(bool preserveUvs, bool /*preserveNormals*/) {
-    simplifier->WarmUpSkp(*this, preserveUvs);
+void SkpModel::WarmUpSimplification(bool preserveUvs, bool preserveNormals) {
+    simplifier->WarmUpSkp(*this, preserveUvs, preserveNormals);
 }
 
-std::vector<OwnedGeometryInput> SkpModel::Simplify(SUModelRef target, float level, bool preserveUvs) const {
-    const auto inputs = simplifier->GetSimplifiedSkpGeometry(*this, GetMaterials(target), level, preserveUvs);
+std::vector<OwnedGeometryInput> SkpModel::Simplify(SUModelRef target, float level, bool preserveUvs,
+                                                   bool preserveNormals) const {
+    const auto inputs =
+        simplifier->GetSimplifiedSkpGeometry(*this, GetMaterials(target), level, preserveUvs, preserveNormals);
     return std::vector<OwnedGeometryInput>(inputs.begin(), inputs.end());
 }
 
 std::shared_ptr<std::vector<aiMesh>> SkpModel::GetSimplifiedMeshes(float level, bool preserveUvs,
-                                                                   bool /*preserveNormals*/) const {
+                                                                   bool preserveNormals) const {
     MeshList simplified;
-    for (OwnedGeometryInput& geometry : Simplify(model, level, preserveUvs)) {
+    for (OwnedGeometryInput& geometry : Simplify(model, level, preserveUvs, preserveNormals)) {
         const ScratchDefinition scratch(model);
         FillSmoothed(scratch.Entities(), std::move(geometry));
         SUEntitiesToMeshes(scratch.Entities(), simplified, {});
@@ -172,7 +174,8 @@ OwnedModel SkpModel::GenerateOutputModel(const Modifiers& modifiers, bool proxy)
 
     if (!proxy && ExportsSimplifiedGeometry(modifiers)) {
         auto geometry =
-            Simplify(output, modifiers.simplificationLevel.value(), modifiers.simplificationPreserveUvs.value());
+            Simplify(output, modifiers.simplificationLevel.value(), modifiers.simplificationPreserveUvs.value(),
+                     modifiers.simplificationPreserveNormals.value());
         const std::vector<SUEntitiesRef> collections = GetAllEntitiesCollections(output, true);
         if (geometry.size() != collections.size()) {
             throw std::out_of_range("the simplified geometry does not fit the file");

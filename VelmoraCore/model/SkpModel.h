@@ -23,7 +23,7 @@ public:
     size_t GetMeshCount() const override;
     const aiMesh* GetMesh(size_t index) const override;
 
-    // Normals come from the edges' smoothness here, so these two ignore `preserveNormals`. Failures throw.
+    // Normals come from the edges' smoothness here, which `preserveNormals` keeps. Failures throw.
     void WarmUpSimplification(bool preserveUvs, bool preserveNormals) override;
     std::shared_ptr<std::vector<aiMesh>> GetSimplifiedMeshes(float level, bool preserveUvs,
                                                              bool preserveNormals) const override;
@@ -41,7 +41,8 @@ private:
     SkpUtil::OwnedModel GenerateOutputModel(const Modifiers& modifiers, bool proxy) const;
 
     /// Simplified geometry for each collection of `GetSkpEntitiesCollections`, painted with the materials of `target`.
-    std::vector<SkpUtil::OwnedGeometryInput> Simplify(SUModelRef target, float level, bool preserveUvs) const;
+    std::vector<SkpUtil::OwnedGeometryInput> Simplify(SUModelRef target, float level, bool preserveUvs,
+                                                      bool preserveNormals) const;
 
     void KeepOriginalIfOverwritten(const boost::filesystem::path& outputPath) const;
 

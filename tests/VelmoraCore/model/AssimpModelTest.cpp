@@ -18,14 +18,14 @@ using Meshes = std::shared_ptr<std::vector<aiMesh>>;
 
 struct MockSimplifier : IMeshSimplifier {
     MOCK_METHOD(void, WarmUpAssimp, (const AssimpModel&, bool, bool), (override));
-    MOCK_METHOD(void, WarmUpSkp, (const SkpModel&, bool), (override));
+    MOCK_METHOD(void, WarmUpSkp, (const SkpModel&, bool, bool), (override));
     MOCK_METHOD(Meshes, Simplify, (float level, bool preserveUvs, bool preserveNormals));
 
     Meshes GetSimplifiedAssimpGeometry(const AssimpModel&, float level, bool uvs, bool normals) override {
         return Simplify(level, uvs, normals);
     }
     std::vector<SUGeometryInputRef> GetSimplifiedSkpGeometry(const SkpModel&, const std::vector<SUMaterialRef>&, float,
-                                                             bool) override {
+                                                             bool, bool) override {
         return {};
     }
 };

@@ -1,3 +1,4 @@
+#include <numbers>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -122,6 +123,85 @@ void AddSheet(SUEntitiesRef entities, int steps) {
     AddFaces(entities, points, faces);
 }
 
+/// A prism of `sides` around the z axis, of `rows` rows of side faces, whose side faces meet along soft and smooth
+/// edges where `isSmooth`. The rims around its two caps are hard.
+void AddPrism(SUEntitiesRef entities, int sides, int rows, bool isSmooth) {
+    constexpr double radius = 10, height = 40;
+    std::vector<SUPoint3D> points;
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i < sides; ++i) {
+            const double angle = 2 * std::numbers::pi * i / sides;
+            points.push_back({radius * std::cos(angle), radius * std::sin(angle), height * j / rows});
+        }
+    }
+    OwnedGeometryInput input;
+    Ok(SUGeometryInputCreate(input.Out()));
+    Ok(SUGeometryInputSetVertices(input, points.size(), points.data()));
+    const auto at = [&](int i, int j) { return static_cast<size_t>(j * sides + i % sides); };
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < sides; ++i) {
+            OwnedLoopInput loop;
+            Ok(SULoopInputCreate(loop.Out()));
+            for (const size_t corner : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {
+                Ok(SULoopInputAddVertexIndex(loop, corner));
+            }
+            // The rows of one side lie in a plane, and the sides meet along the edges that run up.
+            for (size_t edge = 0; edge < 4; ++edge) {
+                const bool isRim = (edge == 0 && j == 0) || (edge == 2 && j + 1 == rows);
+                const bool isSoft = edge % 2 == 0 ? !isRim : isSmooth;
+                Ok(SULoopInputEdgeSetSoft(loop, edge, isSoft));
+                Ok(SULoopInputEdgeSetSmooth(loop, edge, isSoft));
+            }
+            Ok(SUGeometryInputAddFace(input, loop.Out(), nullptr));
+        }
+    }
+    for (const int j : {0, rows}) {
+        OwnedLoopInput loop;
+        Ok(SULoopInputCreate(loop.Out()));
+        for (int i = 0; i < sides; ++i) Ok(SULoopInputAddVertexIndex(loop, at(j == 0 ? sides - i : i, j)));
+        Ok(SUGeometryInputAddFace(input, loop.Out(), nullptr));
+    }
+    Ok(SUEntitiesFill(entities, input, true));
+}
+
+/// How many of the edges in the root of a file that run straight up, and of those that join neighbours on a cap's
+/// outline, are soft and hard.
+struct PrismEdges {
+    size_t softUp = 0, hardUp = 0, softRim = 0, hardRim = 0;
+};
+
+PrismEdges PrismEdgesIn(const fs::path& file, int sides, double radius, double height) {
+    OwnedModel model;
+    Ok(SUModelCreateFromFile(model.Out(), file.c_str()));
+    const SUEntitiesRef root = GetModelEntities(model);
+    size_t count = 0;
+    Ok(SUEntitiesGetNumEdges(root, false, &count));
+    std::vector<SUEdgeRef> edges(count);
+    if (count > 0) Ok(SUEntitiesGetEdges(root, false, count, edges.data(), &count));
+    PrismEdges found;
+    for (const SUEdgeRef edge : edges) {
+        SUVertexRef start, end;
+        SUPoint3D a, b;
+        Ok(SUEdgeGetStartVertex(edge, &start));
+        Ok(SUEdgeGetEndVertex(edge, &end));
+        Ok(SUVertexGetPosition(start, &a));
+        Ok(SUVertexGetPosition(end, &b));
+        bool soft = false;
+        Ok(SUEdgeGetSoft(edge, &soft));
+        constexpr double tolerance = 1e-3;
+        const bool isUp = std::hypot(a.x - b.x, a.y - b.y) < tolerance;
+        const bool isOnOutline =
+            std::abs(std::hypot(a.x, a.y) - radius) < tolerance && std::abs(std::hypot(b.x, b.y) - radius) < tolerance;
+        const double side = 2 * radius * std::sin(std::numbers::pi / sides);
+        const bool isRim = isOnOutline && std::abs(std::hypot(a.x - b.x, a.y - b.y) - side) < tolerance &&
+                           std::abs(a.z - b.z) < tolerance &&
+                           (std::abs(a.z) < tolerance || std::abs(a.z - height) < tolerance);
+        if (isUp) ++(soft ? found.softUp : found.hardUp);
+        if (isRim) ++(soft ? found.softRim : found.hardRim);
+    }
+    return found;
+}
+
 size_t Triangles(const aiMesh& mesh) {
     return Utils::TriangleIndices(mesh).size() / 3;
 }
@@ -185,6 +265,33 @@ TEST(SkpInput, DefinitionsThatNothingPlacesGiveUpTheLevelsShare) {
             EXPECT_NEAR(Triangles(meshes->at(i)) / share, 1, 0.1);
             EXPECT_NEAR(written[i] / share, 1, 0.1);
         }
+    }
+}
+
+// Smoothing comes from the edges of a .skp file, which a simplification that preserves normals keeps as they are: a
+// six-sided prism that the user smoothed stays round, and one of many sides drawn hard stays faceted.
+TEST(SkpInput, PreservedNormalsKeepTheSmoothnessOfEachEdge) {
+    const struct {
+        int sides;
+        bool isSmooth;
+    } prisms[] = {{6, true}, {24, false}};
+    for (const auto& [sides, isSmooth] : prisms) {
+        SCOPED_TRACE(testing::Message() << sides << (isSmooth ? " smooth" : " hard") << " sides");
+        Drawing drawing;
+        AddPrism(drawing.root, sides, 8, isSmooth);
+        Conversion conversion;
+        ASSERT_TRUE(conversion.Load(drawing.Save(drawing.file)));
+        conversion.session.modifiers.smoothCoplanar = false;
+        conversion.session.modifiers.simplificationLevel = 0.5f;
+        conversion.session.modifiers.simplificationPreserveNormals = true;
+        const Measures saved = conversion.ExportAndMeasure();
+        EXPECT_LT(saved.faces, MeasureModel(conversion.GetModel()).faces);
+
+        const PrismEdges edges = PrismEdgesIn(conversion.output, sides, 10, 40);
+        EXPECT_GE(edges.softUp + edges.hardUp, size_t(sides));
+        EXPECT_EQ(isSmooth ? edges.hardUp : edges.softUp, 0u);
+        EXPECT_EQ(edges.hardRim, 2u * sides);
+        EXPECT_EQ(edges.softRim, 0u);
     }
 }
 
