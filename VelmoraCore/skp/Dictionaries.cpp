@@ -82,7 +82,7 @@ bool ReadEntry(SUAttributeDictionaryRef dictionary, const std::string& name, con
 bool ReadDictionary(SUAttributeDictionaryRef dictionary, Metadata& metadata) {
     std::string name;
     size_t count = 0;
-    if (!ReadTextFrom(dictionary, SUAttributeDictionaryGetName, "disctionary name", name) ||
+    if (!ReadTextFrom(dictionary, SUAttributeDictionaryGetName, "dictionary name", name) ||
         !Check(SUAttributeDictionaryGetNumKeys(dictionary, &count), "cannot get attributes count")) {
         return false;
     }
