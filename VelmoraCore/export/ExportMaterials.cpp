@@ -60,7 +60,7 @@ bool ConvertMaterials(SUModelRef model, std::span<const SUMaterialRef> targets, 
     return true;
 }
 
-std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials, const fs::path& sourceFolder,
+std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials, const std::vector<fs::path>& sourceFolders,
                                           MapWarnings& warnings) {
     const auto isUnusable = [&](const fs::path& map, std::string why) {
         if (!why.empty()) warnings.Unusable(map, why);
@@ -78,7 +78,7 @@ std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials, const
         std::erase_if(material.maps, slotIsUnusable);
         // A bitmap that the ".vrmat" file names but that is nowhere is empty here. What is left of the slots passes
         // again.
-        for (const fs::path& map : material.ListMapFiles(sourceFolder)) {
+        for (const fs::path& map : material.ListMapFiles(sourceFolders)) {
             if (!map.empty()) isUnusable(map, Utils::WhyUnusable(map));
         }
     }
@@ -89,7 +89,7 @@ void copyMaps(const ExportRequest& request) {
     if (!request.options.copyMaps) return;
     for (const Material& material : request.materials) {
         Logger::Get()->info("Copying map files from material #{}...", material.name);
-        material.SaveMaps(request.sourceFolder, request.Folder());
+        material.SaveMaps(request.sourceFolders, request.Folder());
     }
 }
 

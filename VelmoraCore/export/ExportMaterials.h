@@ -40,7 +40,8 @@ void copyMaps(const ExportRequest& request);
 /// of the export refers to a file that it neither found nor wrote. Each is warned of, as is each such bitmap of a
 /// ".vrmat" file, which is not copied. Only the maps that SketchUp shows are decoded later, and warned of when they are
 /// no image; the others go to the renderers as they are.
-std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials, const boost::filesystem::path& sourceFolder,
+std::vector<Material> WithoutUnusableMaps(std::vector<Material> materials,
+                                          const std::vector<boost::filesystem::path>& sourceFolders,
                                           MapWarnings& warnings);
 
 }  // namespace Velmora

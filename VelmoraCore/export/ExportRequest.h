@@ -30,7 +30,7 @@ struct ExportRequest {
     const Options& options;
     MapWarnings& mapWarnings;
     Modifiers modifiers;
-    boost::filesystem::path sourceFolder;
+    std::vector<boost::filesystem::path> sourceFolders;  ///< `Utils::ModelFolders` of the model.
     boost::filesystem::path outputPath;
     bool theaModPath = false;
 

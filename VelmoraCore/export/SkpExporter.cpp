@@ -220,15 +220,15 @@ bool Report(Failure failure, ErrorQueue& errors) {
 
 bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiScene> proxyScene,
                                const std::vector<Material>& materials, const Options& options,
-                               const Modifiers& modifiers, const fs::path& sourceFolder, const fs::path& outputPath,
-                               bool theaModPath) {
+                               const Modifiers& modifiers, const std::vector<fs::path>& sourceFolders,
+                               const fs::path& outputPath, bool theaModPath) {
     if (const Failure failure = MissingPlaceholderFile(modifiers)) return Report(failure, errors);
     // Whatever the options: the proxies go there too, and the save would not make it.
     BrennickUtil::CreateFolders(outputPath.parent_path());
     MapWarnings mapWarnings(errors);
-    const auto planned = PlanMapCopies(WithoutUnusableMaps(materials, sourceFolder, mapWarnings), options, sourceFolder,
-                                       outputPath.parent_path());
-    const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
+    const auto planned = PlanMapCopies(WithoutUnusableMaps(materials, sourceFolders, mapWarnings), options,
+                                       sourceFolders, outputPath.parent_path());
+    const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolders, outputPath, theaModPath};
 
     OwnedModel placeholder;
     if (UsesPlaceholderFile(modifiers)) {
@@ -241,15 +241,15 @@ bool SkpExporter::ExportAssimp(const aiScene& scene, std::shared_ptr<const aiSce
 
 bool SkpExporter::ExportSkp(const SUModelRef& model, const SUModelRef& proxyModel,
                             std::shared_ptr<const aiScene> proxyScene, const std::vector<Material>& materials,
-                            const Options& options, const Modifiers& modifiers, const fs::path& sourceFolder,
-                            const fs::path& outputPath, bool theaModPath) {
+                            const Options& options, const Modifiers& modifiers,
+                            const std::vector<fs::path>& sourceFolders, const fs::path& outputPath, bool theaModPath) {
     if (const Failure failure = MissingPlaceholderFile(modifiers)) return Report(failure, errors);
     // Whatever the options: the proxies go there too, and the save would not make it.
     BrennickUtil::CreateFolders(outputPath.parent_path());
     MapWarnings mapWarnings(errors);
-    const auto planned = PlanMapCopies(WithoutUnusableMaps(materials, sourceFolder, mapWarnings), options, sourceFolder,
-                                       outputPath.parent_path());
-    const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolder, outputPath, theaModPath};
+    const auto planned = PlanMapCopies(WithoutUnusableMaps(materials, sourceFolders, mapWarnings), options,
+                                       sourceFolders, outputPath.parent_path());
+    const ExportRequest request{planned, options, mapWarnings, modifiers, sourceFolders, outputPath, theaModPath};
 
     OwnedModel placeholder;
     if (UsesPlaceholderFile(modifiers)) {

@@ -28,15 +28,15 @@ public:
     /// Proxies and placeholders are made from `proxyScene`, or from `scene` when that is null.
     bool ExportAssimp(const aiScene& scene, std::shared_ptr<const aiScene> proxyScene,
                       const std::vector<Material>& materials, const Options& options, const Modifiers& modifiers,
-                      const boost::filesystem::path& sourceFolder, const boost::filesystem::path& outputPath,
-                      bool theaModPath);
+                      const std::vector<boost::filesystem::path>& sourceFolders,
+                      const boost::filesystem::path& outputPath, bool theaModPath);
 
     /// Saves `model`, whose materials stand in the order of `materials`. With a proxy requested, `proxyModel` is a
     /// second model that holds the full geometry; the Thea and V-Ray proxies fail when `proxyScene` is null.
     /// Both models are changed, and stay the caller's to release.
     bool ExportSkp(const SUModelRef& model, const SUModelRef& proxyModel, std::shared_ptr<const aiScene> proxyScene,
                    const std::vector<Material>& materials, const Options& options, const Modifiers& modifiers,
-                   const boost::filesystem::path& sourceFolder, const boost::filesystem::path& outputPath,
+                   const std::vector<boost::filesystem::path>& sourceFolders, const boost::filesystem::path& outputPath,
                    bool theaModPath);
 
 private:

@@ -13,6 +13,7 @@
 #include "VelmoraCore/materials/MaterialHelpers.h"
 #include "VelmoraCore/util/Colors.h"
 #include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/ModelFolders.h"
 #include "apputil/Files.h"
 #include "apputil/Logger.h"
 #include "apputil/StringUtil.h"
@@ -43,12 +44,16 @@ public:
         const std::string file = LastPathElement(name);
         if (!extracted.contains(file)) return name;
 
-        // A search by name alone could come upon the "image.png" of a neighbouring model first.
+        // A search by name alone could come upon the "image.png" of a neighbouring model first. Beside a link are
+        // the images extracted from it; beside the file it leads to may be those of an earlier opening.
         fs::path written = name;
         Utils::ConvertDirectorySeparators(written);
-        for (const fs::path& path : {written.has_root_directory() ? written : source.folder / written,
-                                     source.folder / (source.stem + ".fbm") / file}) {
-            if (boost::system::error_code ignored; fs::is_regular_file(path, ignored)) return path;
+        for (const fs::path& model : source.files) {
+            const fs::path folder = model.parent_path();
+            for (const fs::path& path : {written.has_root_directory() ? written : folder / written,
+                                         folder / (model.stem().string() + ".fbm") / file}) {
+                if (boost::system::error_code ignored; fs::is_regular_file(path, ignored)) return path;
+            }
         }
         return name;
     }
@@ -72,8 +77,9 @@ private:
 /// Reads one material: Assimp's standard keys first, then the raw properties of the program that wrote the file.
 class MaterialReader {
 public:
-    MaterialReader(size_t index, const aiMaterial& input, const SceneSource& source, const ImageNames& images)
-        : index(index), input(input), source(source), images(images) {}
+    MaterialReader(size_t index, const aiMaterial& input, const SceneSource& source,
+                   const std::vector<fs::path>& folders, const ImageNames& images)
+        : index(index), input(input), source(source), folders(folders), images(images) {}
 
     Material Read() && {
         ReadName();
@@ -86,7 +92,7 @@ public:
         ReadReflection();
         ReadTransparency();
         ReadTranslucency();
-        result.vrmatPath = MaterialHelpers::FindVrmatFile(result.name, source.folder);
+        result.vrmatPath = MaterialHelpers::FindVrmatFile(result.name, folders);
         return std::move(result);
     }
 
@@ -250,6 +256,7 @@ private:
     size_t index;
     const aiMaterial& input;
     const SceneSource& source;
+    const std::vector<fs::path>& folders;
     const ImageNames& images;
     Material result;
 };
@@ -258,17 +265,18 @@ private:
 
 std::vector<Material> convertMaterials(const aiScene& scene, const SceneSource& source, ErrorQueue& queue) {
     const ImageNames images(scene, source);
+    const std::vector<fs::path> folders = Utils::ModelFolders(source.files);
     std::vector<Material> materials(scene.mNumMaterials);
     for (size_t i = 0; i < materials.size(); ++i) {
         Logger::Get()->info("Converting material #{}...", i);
         try {
-            materials[i] = MaterialReader(i, *scene.mMaterials[i], source, images).Read();
+            materials[i] = MaterialReader(i, *scene.mMaterials[i], source, folders, images).Read();
         } catch (const std::exception& failure) {
             Logger::Get()->error("Cannot create material {}: {}", i, failure.what());
             queue.PushError({ErrorCode::MaterialConversionFailed, ""});
         }
     }
-    MaterialHelpers::ConsolidateMaterialsMapPaths(materials, source.folder, queue, true);
+    MaterialHelpers::ConsolidateMaterialsMapPaths(materials, folders, queue, true);
     Utils::RemoveDuplicateMaterialNames(materials);
     return materials;
 }

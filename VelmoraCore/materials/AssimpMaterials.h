@@ -14,8 +14,8 @@ namespace Velmora {
 
 /// The file that a scene was read from.
 struct SceneSource {
-    boost::filesystem::path folder;
-    std::string stem;
+    /// The path that it was opened by, then those that it leads to when that is a link (`Utils::LinkChain`).
+    std::vector<boost::filesystem::path> files;
     std::string extension;  ///< In lower case, with its dot.
 };
 

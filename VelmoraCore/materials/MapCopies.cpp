@@ -88,11 +88,11 @@ private:
     std::unordered_map<std::string, fs::path> numberedNames;  ///< By identity.
 };
 
-std::vector<Source> ListSources(const std::vector<Material>& materials, const fs::path& sourceFolder) {
+std::vector<Source> ListSources(const std::vector<Material>& materials, const std::vector<fs::path>& sourceFolders) {
     std::vector<Source> sources;
     std::set<std::pair<std::string, bool>> seen;
     for (const Material& material : materials) {
-        for (size_t i = 0; const fs::path& map : material.ListMapFiles(sourceFolder)) {
+        for (size_t i = 0; const fs::path& map : material.ListMapFiles(sourceFolders)) {
             const bool isVrmatBitmap = i++ >= material.maps.size();
             if (!seen.emplace(map.string(), isVrmatBitmap).second) continue;
             Source source{map, Identity(map), isVrmatBitmap};
@@ -104,14 +104,19 @@ std::vector<Source> ListSources(const std::vector<Material>& materials, const fs
 
 }  // namespace
 
-MapCopies::MapCopies(const std::vector<Material>& materials, fs::path modelFolder, const fs::path& destination)
-    : sourceFolder(std::move(modelFolder)) {
-    const std::vector<Source> sources = ListSources(materials, sourceFolder);
+MapCopies::MapCopies(const std::vector<Material>& materials, std::vector<fs::path> modelFolders,
+                     const fs::path& destination)
+    : sourceFolders(std::move(modelFolders)) {
+    const std::vector<Source> sources = ListSources(materials, sourceFolders);
     NameRegister folder(destination);
 
-    // The bitmaps of ".vrmat" files are looked for in the model's folder first, where the copy of a namesake would pass
-    // for them from then on.
-    if (boost::system::error_code ignored; fs::equivalent(sourceFolder, fs::absolute(destination), ignored)) {
+    // The bitmaps of ".vrmat" files are looked for in the model's folders first, where the copy of a namesake would
+    // pass for them from then on.
+    const auto isDestination = [&](const fs::path& sourceFolder) {
+        boost::system::error_code ignored;
+        return fs::equivalent(sourceFolder, fs::absolute(destination), ignored);
+    };
+    if (std::ranges::any_of(sourceFolders, isDestination)) {
         for (const Source& source : sources) {
             if (source.isVrmatBitmap) folder.Reserve(OwnName(source.path), source);
         }
@@ -137,11 +142,11 @@ fs::path MapCopies::NameOf(const fs::path& map) const {
 }
 
 std::vector<Material> PlanMapCopies(std::vector<Material> materials, const Options& options,
-                                    const fs::path& sourceFolder, const fs::path& destination) {
+                                    const std::vector<fs::path>& sourceFolders, const fs::path& destination) {
     const auto isPlanned = [](const Material& material) { return material.mapCopies != nullptr; };
     if (!options.copyMaps || std::ranges::all_of(materials, isPlanned)) return materials;
 
-    const auto copies = std::make_shared<MapCopies>(materials, sourceFolder, destination);
+    const auto copies = std::make_shared<MapCopies>(materials, sourceFolders, destination);
     for (Material& material : materials) material.mapCopies = copies;
     return materials;
 }

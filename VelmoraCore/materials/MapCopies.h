@@ -14,7 +14,7 @@ namespace Velmora {
 /// What the materials of one export share about the copies of their map files.
 class MapCopies {
 public:
-    MapCopies(const std::vector<Material>& materials, boost::filesystem::path sourceFolder,
+    MapCopies(const std::vector<Material>& materials, std::vector<boost::filesystem::path> sourceFolders,
               const boost::filesystem::path& destination);
 
     /// The name of a copy that nothing competes with: that of the file, in UTF-8 like every reference to it.
@@ -22,13 +22,13 @@ public:
 
     boost::filesystem::path NameOf(const boost::filesystem::path& map) const;
 
-    const boost::filesystem::path& SourceFolder() const { return sourceFolder; }
+    const std::vector<boost::filesystem::path>& SourceFolders() const { return sourceFolders; }
 
     /// True for the first caller only, who is to make that copy.
     bool Claim(const boost::filesystem::path& copy) { return claimed.insert(copy.string()).second; }
 
 private:
-    boost::filesystem::path sourceFolder;
+    std::vector<boost::filesystem::path> sourceFolders;
     std::unordered_map<std::string, boost::filesystem::path> numberedNames;  ///< By the path of the map.
     std::unordered_set<std::string> claimed;
 };
@@ -40,7 +40,7 @@ private:
 /// share their copy. Materials that have been through here come
 /// back as they are, so a nested export may call it again.
 std::vector<Material> PlanMapCopies(std::vector<Material> materials, const Options& options,
-                                    const boost::filesystem::path& sourceFolder,
+                                    const std::vector<boost::filesystem::path>& sourceFolders,
                                     const boost::filesystem::path& destination);
 
 }  // namespace Velmora

@@ -34,23 +34,23 @@ fs::path Material::GetCopyName(const fs::path& map) const {
     return mapCopies ? mapCopies->NameOf(map) : MapCopies::OwnName(map);
 }
 
-std::vector<fs::path> Material::ListMapFiles(const fs::path& sourceFolder) const {
+std::vector<fs::path> Material::ListMapFiles(const std::vector<fs::path>& sourceFolders) const {
     std::vector<fs::path> files;
     for (const auto& [slot, map] : maps) files.push_back(map);
-    if (!vrmatPath.empty()) Utils::extractMapPathsFromVRMat(vrmatPath, sourceFolder, files);
+    if (!vrmatPath.empty()) Utils::extractMapPathsFromVRMat(vrmatPath, sourceFolders, files);
     return files;
 }
 
-void Material::SaveMaps(const fs::path& sourceFolder, const fs::path& destination) const {
+void Material::SaveMaps(const std::vector<fs::path>& sourceFolders, const fs::path& destination) const {
     if (!mapCopies) {
         Material planned = *this;
-        planned.mapCopies = std::make_shared<MapCopies>(std::vector{*this}, sourceFolder, destination);
-        return planned.SaveMaps(sourceFolder, destination);
+        planned.mapCopies = std::make_shared<MapCopies>(std::vector{*this}, sourceFolders, destination);
+        return planned.SaveMaps(sourceFolders, destination);
     }
     Logger::Get()->info("Copying the maps of material #{}...", guid.str());
     BrennickUtil::CreateFolders(destination);
 
-    for (const fs::path& map : ListMapFiles(sourceFolder)) {
+    for (const fs::path& map : ListMapFiles(sourceFolders)) {
         const fs::path target = destination / GetCopyName(map);
         if (const std::string why = Utils::WhyUnusable(map); !why.empty()) {
             Logger::Get()->error("Cannot copy map {}: {}", map, why);

@@ -73,13 +73,15 @@ struct Material {
     /// The file name that `SaveMaps` gives the copy of one of this material's map files.
     boost::filesystem::path GetCopyName(const boost::filesystem::path& map) const;
 
-    /// The maps in the order of their slots, then the bitmaps of the ".vrmat" file. They need not exist.
-    std::vector<boost::filesystem::path> ListMapFiles(const boost::filesystem::path& sourceFolder) const;
+    /// The maps in the order of their slots, then the bitmaps of the ".vrmat" file, looked for in the model's folders
+    /// first. They need not exist.
+    std::vector<boost::filesystem::path> ListMapFiles(const std::vector<boost::filesystem::path>& sourceFolders) const;
 
     /// Copies those files into `destination`, which is created when missing, under the names that the plan of
     /// `PlanMapCopies` gives them, or that a plan of this material alone would.
     /// A map that cannot be used is only logged; a failed copy throws `boost::filesystem::filesystem_error`.
-    void SaveMaps(const boost::filesystem::path& sourceFolder, const boost::filesystem::path& destination) const;
+    void SaveMaps(const std::vector<boost::filesystem::path>& sourceFolders,
+                  const boost::filesystem::path& destination) const;
 
     /// Gives `material` the name `suName`, this material's look and opacity, and the data of the chosen render engines.
     /// A map that SketchUp would show but cannot read is passed over, so the look may come down to the colour; the

@@ -34,18 +34,21 @@ bool Mentions(std::string_view name, std::span<const std::string_view> words) {
     return std::ranges::any_of(words, [&](std::string_view word) { return BrennickUtil::Contains(lowered, word); });
 }
 
-/// The model's folder first, then the others in path order.
-std::vector<fs::path> CandidateFolders(const std::vector<fs::path*>& maps, const fs::path& sourceFolder) {
-    std::set<fs::path> others = Utils::ListDirectories(sourceFolder, mapSearchDepth);
-    for (const fs::path* map : maps) {
-        if (!map->has_extension()) continue;
-        for (const fs::path& parent : Utils::PathSpellings(map->parent_path())) {
-            others.insert(map->has_root_directory() ? parent : sourceFolder / parent);
+/// The model's folders first, the nearest first, then the others in path order.
+std::vector<fs::path> CandidateFolders(const std::vector<fs::path*>& maps, const std::vector<fs::path>& sourceFolders) {
+    std::set<fs::path> others;
+    for (const fs::path& sourceFolder : sourceFolders) {
+        others.merge(Utils::ListDirectories(sourceFolder, mapSearchDepth));
+        for (const fs::path* map : maps) {
+            if (!map->has_extension()) continue;
+            for (const fs::path& parent : Utils::PathSpellings(map->parent_path())) {
+                others.insert(map->has_root_directory() ? parent : sourceFolder / parent);
+            }
         }
     }
-    others.erase(sourceFolder);
+    for (const fs::path& sourceFolder : sourceFolders) others.erase(sourceFolder);
 
-    std::vector<fs::path> folders{sourceFolder};
+    std::vector<fs::path> folders = sourceFolders;
     folders.insert(folders.end(), others.begin(), others.end());
     return folders;
 }
@@ -87,16 +90,18 @@ bool InferRefractivenessFromName(std::string_view name) {
     return Mentions(name, refractiveNameMatches);
 }
 
-fs::path FindVrmatFile(const std::string& name, const fs::path& folder) {
+fs::path FindVrmatFile(const std::string& name, const std::vector<fs::path>& folders) {
     const std::string file = name + ".vrmat";
-    for (const fs::path& candidate : {folder / file, folder / name / file}) {
-        if (fs::is_regular_file(candidate)) return candidate;
+    for (const fs::path& folder : folders) {
+        for (const fs::path& candidate : {folder / file, folder / name / file}) {
+            if (fs::is_regular_file(candidate)) return candidate;
+        }
     }
     return {};
 }
 
 std::vector<const fs::path*> ConsolidateMaterialsMapPaths(std::vector<Material>& materials,
-                                                          const fs::path& sourceFolder, ErrorQueue& queue,
+                                                          const std::vector<fs::path>& sourceFolders, ErrorQueue& queue,
                                                           bool reportMissing) {
     std::vector<fs::path*> maps;
     for (Material& material : materials) {
@@ -109,14 +114,14 @@ std::vector<const fs::path*> ConsolidateMaterialsMapPaths(std::vector<Material>&
     const auto isFound = [](const fs::path* map) { return map->has_root_directory() && Exists(*map); };
     if (std::ranges::all_of(maps, isFound)) return {};
 
-    MapFinder finder(CandidateFolders(maps, sourceFolder));
+    MapFinder finder(CandidateFolders(maps, sourceFolders));
     std::vector<const fs::path*> missing;
     for (fs::path* map : maps) {
         if (Locate(*map, finder)) continue;
         *map = Utils::PathToUtf8(*map);
         Logger::Get()->error("Cannot find {}", *map);
         if (reportMissing) queue.PushWarning({ErrorCode::MapFileNotFound, map->string()});
-        if (!map->has_root_directory()) *map = sourceFolder / *map;
+        if (!map->has_root_directory()) *map = sourceFolders.front() / *map;
         missing.push_back(map);
     }
     return missing;

@@ -211,9 +211,10 @@ void WriteVrmat(SUEntityRef entity, const OutputMaterial& output, const std::str
     const Material& material = output.material;
 
     // The copies are made later, so the bitmaps must be looked for where `SaveMaps` will find them.
-    const fs::path& bitmapFolder = material.mapCopies ? material.mapCopies->SourceFolder() : output.folder;
+    const std::vector<fs::path> bitmapFolders =
+        material.mapCopies ? material.mapCopies->SourceFolders() : std::vector{output.folder};
     const auto copyOf = [&](const fs::path& map) { return output.folder / material.GetCopyName(map); };
-    const std::string text = Utils::getVRMatContent(material.vrmatPath, bitmapFolder, output.options, copyOf, name);
+    const std::string text = Utils::getVRMatContent(material.vrmatPath, bitmapFolders, output.options, copyOf, name);
     SUdictSetStringValue(Dictionary(entity, "VRayVRMat"), "V-Ray for SketchUp Material Attribute", text);
 }
 

@@ -13,6 +13,7 @@
 #include "VelmoraCore/model/ModelInfo.h"
 #include "VelmoraCore/model/Unexpected.h"
 #include "VelmoraCore/session/Import.h"
+#include "VelmoraCore/util/ModelFolders.h"
 #include "VelmoraCore/util/ParallelFor.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "apputil/Logger.h"
@@ -112,7 +113,7 @@ bool AssimpModel::LoadFile(const fs::path& path) {
     }
 
     removePointsAndLines(*scene);
-    const SceneSource source{import.GetSourceFolder(), path.stem().string(), import.GetModelExtension()};
+    const SceneSource source{Utils::LinkChain(path), import.GetModelExtension()};
     materials = convertMaterials(*scene, source, errors);
     root = convertTree(*scene);
     logModelInfo(*scene);
@@ -122,8 +123,8 @@ bool AssimpModel::LoadFile(const fs::path& path) {
 }
 
 bool AssimpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Material>& materials,
-                              const Options& options, const Modifiers& modifiers, const fs::path& sourceFolder,
-                              bool singleMaterial, bool theaModPath) const {
+                              const Options& options, const Modifiers& modifiers,
+                              const std::vector<fs::path>& sourceFolders, bool singleMaterial, bool theaModPath) const {
     const auto outputScene = GenerateOutputAiScene(modifiers, materials, singleMaterial, false);
 
     // Unless it is simplified, the output scene is the full geometry that the proxies need.
@@ -131,7 +132,7 @@ bool AssimpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Mate
                                 ? GenerateOutputAiScene(modifiers, materials, singleMaterial, true)
                                 : outputScene;
 
-    return SkpExporter(errors).ExportAssimp(*outputScene, proxyScene, materials, options, modifiers, sourceFolder,
+    return SkpExporter(errors).ExportAssimp(*outputScene, proxyScene, materials, options, modifiers, sourceFolders,
                                             outputPath, theaModPath);
 }
 

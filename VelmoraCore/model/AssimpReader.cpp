@@ -10,6 +10,7 @@
 #include "VelmoraCore/model/FileChecks.h"
 #include "VelmoraCore/util/AssimpLog.h"
 #include "VelmoraCore/util/Fbx.h"
+#include "VelmoraCore/util/ModelFolders.h"
 #include "VelmoraCore/util/Traverse.h"
 #include "VelmoraCore/util/UnicodeIOSystem.h"
 #include "apputil/Files.h"
@@ -77,7 +78,7 @@ ScenePtr ReadScene(const boost::filesystem::path& path) {
     AssimpLog::Attach();
     Assimp::Importer importer;
     AssimpSettings::Configure(importer);
-    importer.SetIOHandler(new UnicodeIOSystem);
+    importer.SetIOHandler(new UnicodeIOSystem(Utils::ModelFolders(Utils::LinkChain(path))));
 
     // The check comes before the clean-up, which sorts the vertices and goes astray on NaN.
     const aiScene* scene = importer.ReadFile(path.string(), AssimpSettings::validationSteps);

@@ -37,7 +37,7 @@ public:
     /// must be set. May throw.
     virtual bool ExportToSkp(const boost::filesystem::path& outputPath, const std::vector<Material>& materials,
                              const Options& options, const Modifiers& modifiers,
-                             const boost::filesystem::path& sourceFolder, bool singleMaterial,
+                             const std::vector<boost::filesystem::path>& sourceFolders, bool singleMaterial,
                              bool theaModPath) const = 0;
 
     virtual size_t GetMeshCount() const = 0;

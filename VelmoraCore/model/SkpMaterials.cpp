@@ -49,7 +49,7 @@ fs::path RememberedTexturePath(SUMaterialRef material) {
     return path;
 }
 
-Material ConvertMaterial(SUMaterialRef source, const fs::path& sourceFolder) {
+Material ConvertMaterial(SUMaterialRef source, const std::vector<fs::path>& sourceFolders) {
     Material material;
     FetchText(Require, source, SUMaterialGetName, "material name string", material.name);
     MaterialHelpers::CleanUpName(material.name);
@@ -73,7 +73,7 @@ Material ConvertMaterial(SUMaterialRef source, const fs::path& sourceFolder) {
         material.opacity = static_cast<float>(opacity);
     }
 
-    material.vrmatPath = MaterialHelpers::FindVrmatFile(material.name, sourceFolder);
+    material.vrmatPath = MaterialHelpers::FindVrmatFile(material.name, sourceFolders);
     return material;
 }
 
@@ -99,7 +99,7 @@ void ConvertMaterials(SUModelRef model, std::vector<Material>& materials, std::m
     for (size_t i = 0; i < sources.size(); ++i) {
         Logger::Get()->info("Converting material #{}...", i);
         try {
-            materials[i] = ConvertMaterial(sources[i], import.GetSourceFolder());
+            materials[i] = ConvertMaterial(sources[i], import.GetSourceFolders());
             materialIdToIndex[GetMaterialEntityID(sources[i])] = i;
         } catch (const std::exception& error) {
             Logger::Get()->error("Cannot create material {}: {}", i, error.what());
@@ -108,7 +108,7 @@ void ConvertMaterials(SUModelRef model, std::vector<Material>& materials, std::m
     }
 
     const auto missing =
-        MaterialHelpers::ConsolidateMaterialsMapPaths(materials, import.GetSourceFolder(), import.Queue(), false);
+        MaterialHelpers::ConsolidateMaterialsMapPaths(materials, import.GetSourceFolders(), import.Queue(), false);
 
     for (size_t i = 0; i < sources.size(); ++i) {
         const auto map = materials[i].maps.find(MapType::diffuse);

@@ -197,7 +197,7 @@ void SkpModel::KeepOriginalIfOverwritten(const fs::path& outputPath) const {
 }
 
 bool SkpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Material>& given, const Options& options,
-                           const Modifiers& modifiers, const fs::path& sourceFolder, bool singleMaterial,
+                           const Modifiers& modifiers, const std::vector<fs::path>& sourceFolders, bool singleMaterial,
                            bool theaModPath) const {
     // Names that an earlier export gave carry the stem of that file, which this one replaces rather than adds to.
     const bool renames = options.prefixMaterials && modifiers.overwriteSkpMaterials.value();
@@ -214,7 +214,7 @@ bool SkpModel::ExportToSkp(const fs::path& outputPath, const std::vector<Materia
         proxyScene = GenerateOutputAiScene(modifiers, materials, singleMaterial, true);
     }
     return SkpExporter(errors).ExportSkp(output, fullGeometry ? fullGeometry : output, proxyScene, materials, options,
-                                         modifiers, sourceFolder, outputPath, theaModPath);
+                                         modifiers, sourceFolders, outputPath, theaModPath);
 }
 
 }  // namespace Velmora

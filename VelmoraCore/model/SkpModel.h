@@ -18,8 +18,9 @@ public:
 
     bool LoadFile(const boost::filesystem::path& path) override;
     bool ExportToSkp(const boost::filesystem::path& outputPath, const std::vector<Material>& materials,
-                     const Options& options, const Modifiers& modifiers, const boost::filesystem::path& sourceFolder,
-                     bool singleMaterial, bool theaModPath) const override;
+                     const Options& options, const Modifiers& modifiers,
+                     const std::vector<boost::filesystem::path>& sourceFolders, bool singleMaterial,
+                     bool theaModPath) const override;
     size_t GetMeshCount() const override;
     const aiMesh* GetMesh(size_t index) const override;
 

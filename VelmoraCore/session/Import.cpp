@@ -13,6 +13,7 @@
 #include "VelmoraCore/model/Unexpected.h"
 #include "VelmoraCore/session/Session.h"
 #include "VelmoraCore/util/FilePaths.h"
+#include "VelmoraCore/util/ModelFolders.h"
 #include "apputil/Files.h"
 #include "apputil/Logger.h"
 #include "apputil/Stopwatch.h"
@@ -34,7 +35,7 @@ std::string WhyOutputIsRefused(const fs::path& outputPath, const Import& import,
         return "the output would replace the model";
     }
     for (const Material& material : materials) {
-        for (const fs::path& map : material.ListMapFiles(import.GetSourceFolder())) {
+        for (const fs::path& map : material.ListMapFiles(import.GetSourceFolders())) {
             if (fs::equivalent(outputPath, map, unrelated)) return "the output would replace a map of the model";
         }
     }
@@ -65,6 +66,7 @@ bool Import::LoadFile(const fs::path& path) try {
     }
 
     modelPath = path;
+    sourceFolders = Utils::ModelFolders(Utils::LinkChain(path));
     if (GetModelExtension() == ".skp") {
         model = std::make_shared<SkpModel>(*this, Queue());
     } else {
@@ -96,17 +98,13 @@ bool Import::ExportToSkp(const fs::path& outputPath, bool singleMaterial, bool t
     Modifiers modifiers = Modifiers::GetDefault();
     modifiers.Merge(session.GetModifiers());
 
-    const bool saved = model->ExportToSkp(outputPath, exported, session.options, modifiers, GetSourceFolder(),
+    const bool saved = model->ExportToSkp(outputPath, exported, session.options, modifiers, GetSourceFolders(),
                                           singleMaterial, theaModPath);
     Logger::Get()->info("Skp export finished ({} ms)", stopwatch.Milliseconds());
     return saved;
 } catch (const std::exception& exception) {
     ReportUnexpected(Queue(), ErrorCode::ExportUnexpected, exception);
     return false;
-}
-
-fs::path Import::GetSourceFolder() const {
-    return modelPath.has_parent_path() ? modelPath.parent_path() : ".";
 }
 
 std::string Import::GetModelExtension() const {

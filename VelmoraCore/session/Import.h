@@ -32,8 +32,9 @@ public:
 
     boost::filesystem::path GetModelPath() const { return modelPath; }
 
-    /// The model's folder, or "." for a bare file name.
-    boost::filesystem::path GetSourceFolder() const;
+    /// Where the model's companion files lie: its folder, or "." for a bare file name, then, when it was opened through
+    /// a symbolic link, the folders that the link leads to (`Utils::ModelFolders`). Fixed at load.
+    const std::vector<boost::filesystem::path>& GetSourceFolders() const { return sourceFolders; }
 
     /// With its dot, in lower case.
     std::string GetModelExtension() const;
@@ -74,6 +75,7 @@ public:
     std::map<xg::Guid, bool> excludedFromAutomations;
 
 private:
+    std::vector<boost::filesystem::path> sourceFolders{"."};
     std::vector<Material> automatedMaterials;
     std::vector<BrennickUtil::TemporaryFolder> embeddedTextureFolders;
 };

@@ -1,5 +1,6 @@
 #include "VelmoraCore/util/UnicodeIOSystem.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -48,8 +49,24 @@ void UnicodeIOStream::Flush() {
     stream.pubsync();
 }
 
+fs::path UnicodeIOSystem::Locate(const char* file) const {
+    const fs::path path(file);
+    boost::system::error_code unknown;
+    if (modelFolders.size() < 2 || fs::exists(path, unknown)) return path;
+    const fs::path& first = modelFolders.front();
+    const auto [inFirst, rest] = std::mismatch(first.begin(), first.end(), path.begin(), path.end());
+    if (inFirst != first.end() || rest == path.end()) return path;
+
+    fs::path below;
+    for (auto element = rest; element != path.end(); ++element) below /= *element;
+    for (auto folder = modelFolders.begin() + 1; folder != modelFolders.end(); ++folder) {
+        if (fs::exists(*folder / below, unknown)) return *folder / below;
+    }
+    return path;
+}
+
 bool UnicodeIOSystem::Exists(const char* file) const {
-    return fs::exists(file);
+    return fs::exists(Locate(file));
 }
 
 Assimp::IOStream* UnicodeIOSystem::Open(const char* file, const char* mode) {
@@ -59,10 +76,11 @@ Assimp::IOStream* UnicodeIOSystem::Open(const char* file, const char* mode) {
         if (letter == 'w') flags |= std::ios::out;
         if (letter == 'b') flags |= std::ios::binary;
     }
+    const fs::path path = flags & std::ios::out ? fs::path(file) : Locate(file);
     // A folder opens for reading, but only to fail later: an .obj file with an empty "mtllib" names one.
-    if (boost::system::error_code unknown; fs::is_directory(file, unknown)) return nullptr;
+    if (boost::system::error_code unknown; fs::is_directory(path, unknown)) return nullptr;
 
-    std::unique_ptr<UnicodeIOStream> stream(new UnicodeIOStream(file, flags, writeFailed));
+    std::unique_ptr<UnicodeIOStream> stream(new UnicodeIOStream(path, flags, writeFailed));
     return stream->stream.is_open() ? stream.release() : nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/IOStream.hpp>
@@ -34,6 +36,12 @@ private:
 /// Gives Assimp files by UTF-8 names, whatever characters those hold.
 class UnicodeIOSystem : public Assimp::DefaultIOSystem {
 public:
+    /// A file to read below the first of `modelFolders` that is not there is read from the same place below the next
+    /// that has it, as a model opened through a link looks for its companion files beside the link, then beside
+    /// what the link leads to.
+    explicit UnicodeIOSystem(std::vector<boost::filesystem::path> modelFolders = {})
+        : modelFolders(std::move(modelFolders)) {}
+
     bool Exists(const char* file) const override;
 
     /// Of `mode` only the letters r, w and b count. Null when the file cannot be opened.
@@ -45,6 +53,9 @@ public:
     bool WriteFailed() const { return writeFailed; }
 
 private:
+    boost::filesystem::path Locate(const char* file) const;
+
+    std::vector<boost::filesystem::path> modelFolders;
     bool writeFailed = false;
 };
 

@@ -1,7 +1,7 @@
 #include "VelmoraCore/util/Vrmat.h"
 
-#include <array>
 #include <unordered_set>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -53,12 +53,15 @@ std::vector<XMLElement*> BitmapValues(XMLDocument& doc) {
     return values;
 }
 
-/// Where a vrmat file's bitmaps are looked for: the model's folder, then the file's own. Each is read once for all.
-std::array<MapFinder, 2> BitmapFolders(const fs::path& vrmatPath, const fs::path& folder) {
-    return {MapFinder({folder}), MapFinder({vrmatPath.parent_path()})};
+/// Where a vrmat file's bitmaps are looked for: the model's folders, then the file's own. Each is read once for all.
+std::vector<MapFinder> BitmapFolders(const fs::path& vrmatPath, const std::vector<fs::path>& folders) {
+    std::vector<MapFinder> bases;
+    for (const fs::path& folder : folders) bases.emplace_back(std::vector{folder});
+    bases.emplace_back(std::vector{vrmatPath.parent_path()});
+    return bases;
 }
 
-fs::path FindBitmap(const XMLElement& value, std::array<MapFinder, 2>& bases) {
+fs::path FindBitmap(const XMLElement& value, std::vector<MapFinder>& bases) {
     fs::path written = value.GetText() ? value.GetText() : "";
     ConvertDirectorySeparators(written);
 
@@ -120,17 +123,18 @@ struct PluginRenamer {
 
 }  // namespace
 
-void extractMapPathsFromVRMat(const fs::path& vrmatPath, const fs::path& folder, std::vector<fs::path>& paths) {
+void extractMapPathsFromVRMat(const fs::path& vrmatPath, const std::vector<fs::path>& folders,
+                              std::vector<fs::path>& paths) {
     Logger::Get()->info("Extracting map paths from vrmat file {}...", vrmatPath);
     XMLDocument doc;
     if (!Load(doc, vrmatPath)) return;
     const std::vector<XMLElement*> bitmaps = BitmapValues(doc);
     if (bitmaps.empty()) return;
-    std::array<MapFinder, 2> bases = BitmapFolders(vrmatPath, folder);
+    std::vector<MapFinder> bases = BitmapFolders(vrmatPath, folders);
     for (const XMLElement* value : bitmaps) paths.push_back(FindBitmap(*value, bases));
 }
 
-std::string getVRMatContent(const fs::path& vrmatPath, const fs::path& folder, const Options& options,
+std::string getVRMatContent(const fs::path& vrmatPath, const std::vector<fs::path>& folders, const Options& options,
                             const MapCopyLocator& copyOf, const std::string& materialName) {
     Logger::Get()->info("Processing vrmat file {}...", vrmatPath);
     XMLDocument doc;
@@ -138,7 +142,7 @@ std::string getVRMatContent(const fs::path& vrmatPath, const fs::path& folder, c
 
     const std::vector<XMLElement*> bitmaps = BitmapValues(doc);
     if (!bitmaps.empty()) {
-        std::array<MapFinder, 2> bases = BitmapFolders(vrmatPath, folder);
+        std::vector<MapFinder> bases = BitmapFolders(vrmatPath, folders);
         for (XMLElement* value : bitmaps) {
             const fs::path file = FindBitmap(*value, bases);
             // A bitmap that cannot be used is not copied, and keeps the name that the file gives it.

@@ -208,3 +208,36 @@ test('a name near the longest a file may have still gets its converted texture a
   // Each output keeps proxies of its own.
   assert.equal(fs.readdirSync(outputs).filter((name) => !/\.(png|tga)$/.test(name)).length, 2 * 5);
 });
+
+test('a model opened through a link finds its material file and maps beside the link, then beside its target', async () => {
+  const mtl = 'newmtl m\nmap_Kd wood.tga\n';
+  const image = (blue) => Buffer.concat([tga.subarray(0, 18), Buffer.from([blue]), tga.subarray(19)]);
+  const cases = [
+    // What lies beside the link and beside its target, and which of the two gives the map.
+    ['the material file beside the target only', {}, { 'm.mtl': mtl, 'wood.tga': image(1) }, 'target'],
+    ['a map beside the target only', { 'm.mtl': mtl }, { 'wood.tga': image(1) }, 'target'],
+    ['both beside the link', { 'm.mtl': mtl, 'wood.tga': image(2) }, { 'm.mtl': mtl, 'wood.tga': image(1) }, 'link'],
+    ['the map nowhere', {}, { 'm.mtl': mtl }, null],
+  ];
+  velmora.SetupAppData();
+  for (const [name, besideLink, besideTarget, foundBeside] of cases) {
+    const [folders, outputs, working] = [{ link: newFolder(), target: newFolder() }, newFolder(), newFolder()];
+    for (const [file, content] of Object.entries(besideLink)) writeFile(folders.link, file, content);
+    for (const [file, content] of Object.entries(besideTarget)) writeFile(folders.target, file, content);
+    writeFile(working, 'm.mtl', mtl);
+    writeFile(working, 'wood.tga', image(3));
+    const model = path.join(folders.link, 'm.obj');
+    fs.symlinkSync(writeFile(folders.target, 'm.obj', `mtllib m.mtl\nusemtl m\n${gridObj(1)}`), model);
+    const map = foundBeside && path.join(folders[foundBeside], 'wood.tga');
+
+    process.chdir(working);
+    const loaded = await load(model);
+    assert.deepEqual(problems(loaded), map ? [] : [[57, 'wood.tga']], name);
+    assert.deepEqual(Object.keys(loaded.model.convertedTextures), map ? [map] : [], name);
+    process.chdir(newFolder());
+    const exported = await exportTo(path.join(outputs, 'out.skp'));
+    assert.deepEqual([exported.success, exported.errors.map(({ code }) => code)], [true, map ? [] : [57]], name);
+    const copy = path.join(outputs, 'wood.tga');
+    assert.deepEqual(fs.existsSync(copy) && fs.readFileSync(copy), Boolean(map) && fs.readFileSync(map), name);
+  }
+});

@@ -19,13 +19,13 @@ inline Velmora::Material Named(const std::string& name, Velmora::MaterialType ty
 /// The arguments of an export to "chair.skp" in a temporary folder.
 struct Exporting {
     bool Export(const aiScene& scene) {
-        return Velmora::SkpExporter(errors).ExportAssimp(scene, nullptr, materials, options, modifiers, source.Path(),
+        return Velmora::SkpExporter(errors).ExportAssimp(scene, nullptr, materials, options, modifiers, {source.Path()},
                                                          output, theaModPath);
     }
 
     bool Export(SUModelRef model, SUModelRef proxyModel) {
         return Velmora::SkpExporter(errors).ExportSkp(model, proxyModel, nullptr, materials, options, modifiers,
-                                                      source.Path(), output, theaModPath);
+                                                      {source.Path()}, output, theaModPath);
     }
 
     /// Exports, and reads the file back.

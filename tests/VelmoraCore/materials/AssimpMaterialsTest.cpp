@@ -47,7 +47,7 @@ protected:
         scene.mTextures = new aiTexture*[embeddedImages.size()];
         for (const char* name : embeddedImages)
             (scene.mTextures[scene.mNumTextures++] = new aiTexture)->mFilename = name;
-        return convertMaterials(scene, {folder.Path(), "chair", extension}, queue);
+        return convertMaterials(scene, {files, extension}, queue);
     }
 
     Material Convert(const Properties& properties, const char* extension = ".fbx") {
@@ -55,6 +55,7 @@ protected:
     }
 
     TemporaryFolder folder;
+    std::vector<fs::path> files{folder / "chair.fbx"};  ///< The model, after it the files that it is a link to.
     std::vector<const char*> embeddedImages;
     ErrorQueue queue;
 };
@@ -191,6 +192,19 @@ TEST_F(AssimpMaterialsTest, EmbeddedImagesLeadToThisModelsExtractedFiles) {
                                                        {displacement, external},
                                                        {opacity, folder / "*3"}}));
     EXPECT_THAT(Codes(queue.warnings), ElementsAre(57));
+}
+
+TEST_F(AssimpMaterialsTest, ALinkedModelsImagesAreThoseExtractedBesideTheLinkThenBesideWhatItLeadsTo) {
+    files = {folder / "seen/chair.fbx", folder / "real/model.fbx"};
+    embeddedImages = {"a.png", "b.png"};
+    const fs::path a = WriteFile(folder / "seen/chair.fbm/a.png", "");
+    WriteFile(folder / "real/model.fbm/a.png", "");
+    WriteFile(folder / "real/another.fbm/b.png", "");
+    const fs::path b = WriteFile(folder / "real/model.fbm/b.png", "");
+
+    const Material material = Convert({Texture(aiTextureType_DIFFUSE, "*0"), Texture(aiTextureType_OPACITY, "*1")});
+    EXPECT_EQ(material.maps, (decltype(Material::maps){{MapType::diffuse, a}, {MapType::opacity, b}}));
+    EXPECT_TRUE(queue.warnings.empty());
 }
 
 TEST_F(AssimpMaterialsTest, AFailedMaterialIsReplacedAndTheOthersGoOn) {

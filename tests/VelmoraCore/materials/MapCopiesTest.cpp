@@ -26,8 +26,8 @@ protected:
         std::vector<std::string> bytes, names;
         for (const fs::path& map : maps) bytes.push_back(ReadFile(map));
 
-        const auto materials = PlanMapCopies(WithMaps(maps), {}, root.Path(), out);
-        for (const Material& material : materials) material.SaveMaps(root.Path(), out);
+        const auto materials = PlanMapCopies(WithMaps(maps), {}, {root.Path()}, out);
+        for (const Material& material : materials) material.SaveMaps({root.Path()}, out);
         for (const Material& material : materials) {
             const fs::path copy = material.GetMapFilename(MapType::diffuse, {}, out);
             EXPECT_EQ(ReadFile(copy), bytes[names.size()]) << copy;
@@ -83,11 +83,11 @@ TEST_F(MapCopiesTest, AFileOfTheUsersIsNeverReplacedAndASecondExportMakesNoSecon
 
 TEST_F(MapCopiesTest, ASharedMapIsCopiedOnceEvenWithANestedExport) {
     const fs::path wood = File("wood.png");
-    const auto materials = PlanMapCopies(WithMaps({wood, wood}), {}, root.Path(), out);
-    materials[0].SaveMaps(root.Path(), out);
+    const auto materials = PlanMapCopies(WithMaps({wood, wood}), {}, {root.Path()}, out);
+    materials[0].SaveMaps({root.Path()}, out);
 
     const LogCapture log;
-    PlanMapCopies(materials, {}, root.Path(), out)[1].SaveMaps(root.Path(), out);
+    PlanMapCopies(materials, {}, {root.Path()}, out)[1].SaveMaps({root.Path()}, out);
     EXPECT_THAT(log.Text(), Not(HasSubstr("Copying map ")));
 }
 
@@ -99,7 +99,7 @@ TEST_F(MapCopiesTest, EveryReferenceFollowsBeforeAnythingIsCopied) {
     Options options;
     options.absolutePaths = false;
     options.relativePathsPrefix = "maps";
-    materials = PlanMapCopies(materials, options, root.Path(), out);
+    materials = PlanMapCopies(materials, options, {root.Path()}, out);
 
     const WrittenMaterial second(materials[1], out, options);
     EXPECT_EQ(second.TextureName(), "wood_2.png");
@@ -110,7 +110,7 @@ TEST_F(MapCopiesTest, EveryReferenceFollowsBeforeAnythingIsCopied) {
     EXPECT_THAT(WrittenMaterial(materials[2], out, options).Dictionary("VRayVRMat").begin()->second,
                 HasSubstr(">maps/wood_3.png<"));
 
-    materials[2].SaveMaps(root.Path(), out);
+    materials[2].SaveMaps({root.Path()}, out);
     EXPECT_EQ(ReadFile(out / "wood_3.png"), "c/wood.png");
 }
 
@@ -123,12 +123,12 @@ TEST_F(MapCopiesTest, NoCopyBesideTheModelPassesForTheBitmapOfAVrmatFile) {
             WriteFile(file.parent_path() / "m.vrmat", Vrmat(VrmatBitmap("C:/old/" + file.filename().string())));
     }
 
-    for (const fs::path& destination : {root.Path(), root.Path(), out}) {
-        const auto planned = PlanMapCopies(materials, {}, root.Path(), destination);
+    for (const fs::path& destination : {root.Path(), {root.Path()}, out}) {
+        const auto planned = PlanMapCopies(materials, {}, {root.Path()}, destination);
         std::vector<std::string> copied;
         for (const Material& material : planned) {
-            material.SaveMaps(root.Path(), destination);
-            copied.push_back(ReadFile(destination / material.GetCopyName(material.ListMapFiles(root.Path()).at(0))));
+            material.SaveMaps({root.Path()}, destination);
+            copied.push_back(ReadFile(destination / material.GetCopyName(material.ListMapFiles({root.Path()}).at(0))));
         }
         EXPECT_THAT(copied, ElementsAre("maps/bark.png", bitmaps[0], bitmaps[1], bitmaps[2]));
     }
@@ -139,7 +139,7 @@ TEST_F(MapCopiesTest, AFileIsNeverCopiedOntoItself) {
     fs::create_directory_symlink(out, root / "link");
     const LogCapture log;
     for (const Material& material : WithMaps({wood, root / "link/wood.png", fs::relative(wood)})) {
-        material.SaveMaps(root.Path(), out);
+        material.SaveMaps({root.Path()}, out);
     }
     EXPECT_EQ(ReadFile(wood), "out/wood.png");
     EXPECT_THAT(log.Text(), Not(HasSubstr("Copying map ")));
@@ -152,12 +152,12 @@ TEST_F(MapCopiesTest, AMissingMapIsOnlyLoggedButAFailedCopyThrowsAndHarmsNothing
     File("out/wood.png");
     {
         const FullDisk full(2);
-        EXPECT_THROW(material.SaveMaps(root.Path(), out), fs::filesystem_error);
+        EXPECT_THROW(material.SaveMaps({root.Path()}, out), fs::filesystem_error);
     }
     EXPECT_EQ(ReadFile(out / "wood.png"), "out/wood.png");
 
     const LogCapture log;
-    material.SaveMaps(root.Path(), out);
+    material.SaveMaps({root.Path()}, out);
     EXPECT_THAT(log.Text(), HasSubstr("Cannot copy map " + (root / "gone.png").string()));
     EXPECT_THAT(ListFolder(out), ElementsAre("wood.png", "wood_2.png"));
     EXPECT_EQ(ReadFile(out / "wood_2.png"), "wood.png");

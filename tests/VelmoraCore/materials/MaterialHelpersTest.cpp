@@ -32,9 +32,9 @@ TEST(MaterialHelpers, FindsTheVrmatFileBesideTheModelOrInItsOwnFolder) {
     const TemporaryFolder folder;
     for (const char* file : {"Brick.vrmat", "Brick/Brick.vrmat", "Oak.vrmat/x", "Oak/Oak.vrmat"})
         WriteFile(folder / file, "");
-    EXPECT_EQ(FindVrmatFile("Brick", folder.Path()), folder / "Brick.vrmat");
-    EXPECT_EQ(FindVrmatFile("Oak", folder.Path()), folder / "Oak/Oak.vrmat");
-    EXPECT_EQ(FindVrmatFile("Pine", folder.Path()), "");
+    EXPECT_EQ(FindVrmatFile("Brick", {folder.Path()}), folder / "Brick.vrmat");
+    EXPECT_EQ(FindVrmatFile("Oak", {folder.Path()}), folder / "Oak/Oak.vrmat");
+    EXPECT_EQ(FindVrmatFile("Pine", {folder.Path()}), "");
 }
 
 class ConsolidateTest : public testing::Test {
@@ -44,7 +44,7 @@ protected:
         std::vector<Material> materials(paths.size());
         for (size_t i = 0; i < paths.size(); ++i) materials[i].maps[MapType::diffuse] = paths[i];
         missing.clear();
-        for (const fs::path* map : ConsolidateMaterialsMapPaths(materials, model, queue, reportMissing)) {
+        for (const fs::path* map : ConsolidateMaterialsMapPaths(materials, {model}, queue, reportMissing)) {
             missing.push_back(*map);
         }
 

@@ -1,4 +1,6 @@
+#include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include <boost/filesystem/directory.hpp>
@@ -9,6 +11,7 @@
 #include "tests/support/SavedModel.h"
 #include "tests/support/SkpCheck.h"
 #include "tests/support/Torus.h"
+#include "tests/support/Vrmat.h"
 
 namespace Velmora {
 namespace {
@@ -196,6 +199,107 @@ TEST(Conversion, AMapNamedRelativelyComesFromBesideTheModelAndNotFromTheWorkingF
 
     EXPECT_EQ(SavedImage(conversion.output, "out_wood"), own);
     EXPECT_EQ(ReadFile(conversion.outputFolder / "wood.png"), own);
+}
+
+TEST(Conversion, AModelOpenedThroughALinkFindsItsFilesBesideTheLinkThenBesideWhatItLeadsTo) {
+    const std::string mtl = "newmtl wood\nmap_Kd wood.png\n";
+    const std::string vrmat = Vrmat(VrmatBitmap("grain.png"));
+    // Links lead to "/..." from the root of the case, or else as written; images are told apart by their width.
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::vector<std::pair<std::string, std::string>> texts;
+        std::vector<std::pair<std::string, int>> images;
+        const char* opened;
+        std::vector<std::pair<std::string, std::string>> copies;  ///< Copy beside the output, and its source.
+        std::vector<int> warnings;
+    } cases[] = {
+        {"the material file beside the target only",
+         {{"seen/m.obj", "/real/m.obj"}},
+         {{"real/m.mtl", mtl}},
+         {{"real/wood.png", 4}},
+         "seen/m.obj",
+         {{"wood.png", "real/wood.png"}},
+         {}},
+        {"a map beside the target only, by a relative link",
+         {{"seen/m.obj", "../real/m.obj"}},
+         {{"seen/m.mtl", mtl}},
+         {{"real/wood.png", 4}},
+         "seen/m.obj",
+         {{"wood.png", "real/wood.png"}},
+         {}},
+        {"both beside the link and beside the target",
+         {{"seen/m.obj", "/real/m.obj"}},
+         {{"seen/m.mtl", mtl}, {"real/m.mtl", "newmtl wood\nmap_Kd other.png\n"}},
+         {{"seen/wood.png", 8}, {"real/wood.png", 4}, {"real/other.png", 2}},
+         "seen/m.obj",
+         {{"wood.png", "seen/wood.png"}},
+         {}},
+        {"the map nowhere", {{"seen/m.obj", "/real/m.obj"}}, {{"real/m.mtl", mtl}}, {}, "seen/m.obj", {}, {57, 57}},
+        {"a relative link in a linked folder, whose \"..\" is that of the folder it leads to",
+         {{"deep/er/seen", "/hidden"}, {"hidden/m.obj", "../real/m.obj"}},
+         {{"real/m.mtl", mtl}, {"deep/er/real/m.mtl", mtl}},
+         {{"real/wood.png", 4}, {"deep/er/real/wood.png", 2}},
+         "deep/er/seen/m.obj",
+         {{"wood.png", "real/wood.png"}},
+         {}},
+        {"a chain of links, with files beside a link on the way",
+         {{"seen/m.obj", "/mid/m.obj"}, {"mid/m.obj", "../real/m.obj"}},
+         {{"mid/m.mtl", mtl}},
+         {{"real/wood.png", 4}},
+         "seen/m.obj",
+         {{"wood.png", "real/wood.png"}},
+         {}},
+        {"a .vrmat file beside the link whose bitmap lies beside the target",
+         {{"seen/m.obj", "/real/m.obj"}},
+         {{"seen/m.mtl", mtl}, {"seen/wood.vrmat", vrmat}},
+         {{"real/wood.png", 4}, {"real/grain.png", 2}},
+         "seen/m.obj",
+         {{"grain.png", "real/grain.png"}, {"wood.png", "real/wood.png"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conversion conversion;
+        const fs::path& root = conversion.folder.Path();
+        for (const auto& [at, text] : c.texts) WriteFile(root / at, text);
+        for (const auto& [at, width] : c.images) WriteImage(root / at, width);
+        WriteFile(root / "real/m.obj", "mtllib m.mtl\nusemtl wood\n" + BoxObj());
+        fs::create_directory(root / "hidden");  // Where the linked folder of one case leads.
+        for (const auto& [link, target] : c.links) {
+            fs::create_directories((root / link).parent_path());
+            fs::create_symlink(target.starts_with('/') ? root / target.substr(1) : fs::path(target), root / link);
+        }
+        // Namesakes of every file, none of which may be taken.
+        const TemporaryFolder atLoad, atExport;
+        for (const fs::path& working : {atLoad.Path(), atExport.Path()}) {
+            WriteFile(working / "m.mtl", mtl);
+            WriteFile(working / "wood.vrmat", vrmat);
+            for (const char* image : {"wood.png", "grain.png"}) WriteImage(working / image, 16);
+        }
+
+        std::optional<WorkingFolder> inside(atLoad.Path());
+        ASSERT_TRUE(conversion.Load(root / c.opened));
+        inside.emplace(atExport.Path());
+        ASSERT_TRUE(conversion.Export());
+        inside.reset();
+
+        EXPECT_EQ(conversion.Warnings(), c.warnings);
+        // Each image by the file of the case that holds its bytes.
+        const auto sourceOf = [&](const std::string& bytes) -> std::string {
+            if (bytes.empty()) return "";
+            for (const auto& [at, width] : c.images) {
+                if (ReadFile(root / at) == bytes) return at;
+            }
+            return "elsewhere";
+        };
+        std::map<std::string, std::string> copies;
+        for (const std::string& name : ListFolder(conversion.outputFolder.Path())) {
+            if (name.ends_with(".png")) copies[name] = sourceOf(ReadFile(conversion.outputFolder / name));
+        }
+        EXPECT_EQ(copies, (std::map<std::string, std::string>(c.copies.begin(), c.copies.end())));
+        EXPECT_EQ(sourceOf(SavedImage(conversion.output, "out_wood")), copies["wood.png"]);
+    }
 }
 
 TEST(Conversion, AMapNamedInAnotherLetterCaseIsEmbeddedAndCopied) {

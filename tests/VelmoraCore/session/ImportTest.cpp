@@ -67,7 +67,7 @@ TEST(Import, WithoutAModelTheExportFails) {
     Import import(conversion.session);
     EXPECT_FALSE(import.ExportToSkp(conversion.output, false, false));
     EXPECT_THAT(conversion.Errors(), ElementsAre(70));
-    EXPECT_EQ(import.GetSourceFolder(), ".");
+    EXPECT_THAT(import.GetSourceFolders(), ElementsAre("."));
 }
 
 TEST(Import, AnOutputOntoTheModelOrOneOfItsMapsIsRefusedAndHarmsNothing) {

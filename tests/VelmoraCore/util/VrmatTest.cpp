@@ -15,7 +15,7 @@ class VrmatTest : public testing::Test {
 protected:
     std::string Content(const fs::path& vrmat, const std::string& name = "Wood") const {
         const auto copyOf = [](const fs::path& map) { return "/out" / map.filename(); };
-        return Utils::getVRMatContent(vrmat, folder.Path(), options, copyOf, name);
+        return Utils::getVRMatContent(vrmat, {folder.Path()}, options, copyOf, name);
     }
 
     TemporaryFolder folder;
@@ -34,7 +34,7 @@ TEST_F(VrmatTest, ListsEveryBitmapWhereItReallyIs) {
                         VrmatBitmap("maps/bump.jpg") + VrmatBitmap("ch\xEAne.jpg")));
 
     std::vector<fs::path> paths{"earlier"};
-    Utils::extractMapPathsFromVRMat(vrmat, folder.Path(), paths);
+    Utils::extractMapPathsFromVRMat(vrmat, {folder.Path()}, paths);
     EXPECT_THAT(paths, ElementsAre("earlier", own, "", "", shared, latin1));
 }
 
@@ -48,7 +48,7 @@ TEST_F(VrmatTest, NeverTakesABitmapFromTheWorkingFolder) {
 
     const WorkingFolder inside(working.Path());
     std::vector<fs::path> paths;
-    Utils::extractMapPathsFromVRMat(vrmat, folder.Path(), paths);
+    Utils::extractMapPathsFromVRMat(vrmat, {folder.Path()}, paths);
     EXPECT_THAT(paths, ElementsAre(own, ""));
 }
 
@@ -104,7 +104,7 @@ TEST_F(VrmatTest, AFileThatCannotBeReadGivesNothing) {
     for (const fs::path& vrmat : {folder / "missing.vrmat", WriteFile(folder / "cut.vrmat", "<vrmat><Asset")}) {
         const LogCapture log;
         std::vector<fs::path> paths;
-        Utils::extractMapPathsFromVRMat(vrmat, folder.Path(), paths);
+        Utils::extractMapPathsFromVRMat(vrmat, {folder.Path()}, paths);
         EXPECT_TRUE(paths.empty());
         EXPECT_EQ(Content(vrmat), "");
         EXPECT_THAT(log.Text(), HasSubstr("Failed to open vrmat file " + vrmat.string()));
