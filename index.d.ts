@@ -433,7 +433,9 @@ export function ExcludeMaterialFromAutomations(guid: string, excluded: boolean):
 // Requests. What each returns says whether it was accepted; only then is the callback called.
 
 /** Loads a .3ds, .dae, .fbx, .obj, .skp or .stl file into a new session with default modifiers. The previous model is
- *  gone even when this fails. */
+ *  gone even when this fails. The files that the model names (an .obj file's material file, maps, .vrmat files) are
+ *  looked for beside the path given, then, when that is a symbolic link, beside each file that it leads to; never in
+ *  the working folder. */
 export function LoadModel(
   pathBuffer: Buffer, pathLength: number,
   callback: (result: ResultWith<{ model: Model; modifiers: Modifiers }>) => void,
