@@ -68,7 +68,7 @@ public:
         const Triple to = InFrame();
         const TexturePlacement affine{from.ToUnitTriangle() * to.FromUnitTriangle()};
         const size_t honoured = CountHonoured(affine);
-        if (honoured < 3) return {};
+        if (honoured < 3) return FitAlongLine();
         if (honoured == count) return affine;
         if (corners.size() > count && CountHonoured(affine, roundingTolerance) == count) return affine;
 
@@ -81,6 +81,28 @@ public:
     }
 
 private:
+    /// Coordinates on a line come from a texture projected along the direction in the face's plane in which they do
+    /// not change, which maps the whole face onto that line. Coordinates that are all alike allow none.
+    std::optional<TexturePlacement> FitAlongLine() const {
+        const Triple inches = InTexture(), at = InFrame();
+        const bool isThirdFarther = inches.third.Dot(inches.third) > inches.second.Dot(inches.second);
+        const double2 along = isThirdFarther ? inches.third : inches.second;
+        const double2 still = at.second * along.Dot(inches.third) - at.third * along.Dot(inches.second);
+        const double3 direction = (frame.u * still.x + frame.v * still.y).Normalized();
+        if (!direction.IsFinite() || direction.LengthSq() == 0) return {};
+
+        // The line and its image take any direction across them to any other: no point of the face lies off them.
+        const auto across = [](const double2& v) { return double2{-v.y, v.x}; };
+        const FaceFrame projected(direction);
+        const Pin& far = pins[isThirdFarther ? 2 : 1];
+        const double2 start = Inches(pins[0]), end = Inches(far);
+        const double2 first = projected.Project(pins[0].point), last = projected.Project(far.point);
+        const TexturePlacement placement{Triple(start, end, start + across(end - start)).ToUnitTriangle() *
+                                             Triple(first, last, first + across(last - first)).FromUnitTriangle(),
+                                         direction};
+        return CountHonoured(placement) == count ? std::optional(placement) : std::nullopt;
+    }
+
     double2 Inches(const Pin& pin) const { return {pin.uv.x * tile.x, pin.uv.y * tile.y}; }
     Triple InTexture() const { return {Inches(pins[0]), Inches(pins[1]), Inches(pins[2])}; }
     Triple InFrame() const {

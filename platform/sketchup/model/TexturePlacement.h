@@ -71,7 +71,8 @@ struct Pin {
 };
 
 /// The placement that honours three or four pins. Four that allow none without a horizon among the face's `corners`
-/// fall back to the best three, and three that allow none give nothing.
+/// fall back to the best three, and three that allow none give nothing. Pins whose coordinates lie on a line get a
+/// texture projected along the face.
 std::optional<TexturePlacement> FitPlacement(std::span<const Pin> pins, const double3& normal, double2 tile,
                                              std::span<const double3> corners);
 

@@ -1,3 +1,4 @@
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -379,6 +380,45 @@ TEST(SkpInput, SimplifiedSamplesKeepTheirMeshesAndTheirPaint) {
         ASSERT_TRUE(after.Load(before.output));
         EXPECT_EQ(Paints(after.GetModel()), Paints(model));
     }
+}
+
+// A texture projected along the plane of its face maps the face onto a line. Where the level leaves such a face as it
+// was, it keeps that mapping, on display and written back.
+TEST(SkpInput, FacesThatTheLevelLeavesAsTheyWereKeepTheirTextureCoordinates) {
+    SKIP_WITHOUT_SAMPLES();
+    Conversion before, after;
+    ASSERT_TRUE(before.Load(Sample("v16-placed-textures.skp")));
+    const Model& model = before.GetModel();
+    // Each position with its coordinates, in the order of the positions.
+    const auto uvsByPosition = [](const aiMesh& mesh) {
+        std::map<std::array<float, 3>, std::array<float, 2>> uvs;
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            const aiVector3D &p = mesh.mVertices[i], &uv = mesh.mTextureCoords[0][i];
+            uvs[{p.x, p.y, p.z}] = {uv.x, uv.y};
+        }
+        std::vector<float> numbers;
+        for (const auto& [position, uv] : uvs)
+            numbers.insert(numbers.end(), {position[0], position[1], position[2], uv[0], uv[1]});
+        return numbers;
+    };
+    const auto expectSameUvs = [&](const auto& meshAt, size_t count) {
+        ASSERT_EQ(count, model.GetMeshCount());
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(testing::Message() << "mesh " << i);
+            ASSERT_TRUE(model.GetMesh(i)->HasTextureCoords(0) && meshAt(i).HasTextureCoords(0));
+            EXPECT_THAT(uvsByPosition(meshAt(i)),
+                        testing::Pointwise(testing::FloatNear(1e-5f), uvsByPosition(*model.GetMesh(i))));
+        }
+    };
+
+    const auto meshes = before.GetImport().GetSimplifiedMeshes(0.5f, true, false);
+    expectSameUvs([&](size_t i) -> const aiMesh& { return meshes->at(i); }, meshes->size());
+    before.session.modifiers.simplificationLevel = 0.5f;
+    before.session.modifiers.simplificationPreserveUvs = true;
+    ASSERT_TRUE(before.Export());
+    ASSERT_TRUE(after.Load(before.output));
+    expectSameUvs([&](size_t i) -> const aiMesh& { return *after.GetModel().GetMesh(i); },
+                  after.GetModel().GetMeshCount());
 }
 
 TEST(SkpInput, AnExportWarnsOnceOfWhatItLeavesOut) {
