@@ -189,15 +189,12 @@ function manySides() {
   }
 }
 
-console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${os.cpus()[0].model}\n`);
-heavyModel();
-console.log();
-scenes();
-console.log();
-touchingBoxes();
-console.log();
-growth();
-console.log();
-images();
-console.log();
-manySides();
+console.log(`Medians of ${runs} runs on ${os.availableParallelism()} cores of ${os.cpus()[0].model}`);
+const tables = { heavyModel, scenes, touchingBoxes, growth, images, manySides };
+// Any tables named after the count, such as "images", run alone.
+const chosen = process.argv.slice(3);
+for (const name of chosen) if (!tables[name]) throw new Error(`no table ${name}: ${Object.keys(tables).join(', ')}`);
+for (const name of chosen.length > 0 ? chosen : Object.keys(tables)) {
+  console.log();
+  tables[name]();
+}
