@@ -49,6 +49,7 @@ struct Request {
     uint64_t milliseconds = 0;
     uint64_t millisecondsPerMegatexel = 0;
     uint64_t memoryMiB = 0;
+    uint64_t processorSeconds = 0;  ///< Zero to follow the time.
     uint64_t pathSize = 0;
 };
 
@@ -128,6 +129,16 @@ rlim_t Seconds(std::chrono::milliseconds time) {
     return std::max<rlim_t>((time.count() + 999) / 1000, 1);
 }
 
+/// The processor time of a copy that may take `time`.
+rlim_t ProcessorSeconds(const Request& request, std::chrono::milliseconds time) {
+    return request.processorSeconds > 0 ? request.processorSeconds : Seconds(time);
+}
+
+/// Whether the copy was stopped for its processor time: a soft limit signals, the hard one kills.
+bool OutOfProcessorTime(int status, bool killed) {
+    return !killed && WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
+}
+
 /// The work of the copy that reads one image. It may take what the image needs once the file's header has told how
 /// large it is, and from then on it reaches nothing but the file and its output.
 int DecodeOne(const Request& request, const std::string& path, pid_t server) {
@@ -136,10 +147,12 @@ int DecodeOne(const Request& request, const std::string& path, pid_t server) {
     // Past the hard limits the file can take nothing, whatever it makes its reader do before it is sandboxed.
     const rlim_t mostMemory = (rlim_t{request.memoryMiB} << 20) + 4 * mostImage;
     const rlim_t mostSeconds = Seconds(TimeFor(request, mostImage));
-    const rlim_t baseSeconds = Seconds(std::chrono::milliseconds(request.milliseconds));
+    const rlim_t hardSeconds = mostSeconds + cpuGrace;
+    const rlim_t baseSeconds =
+        std::min(ProcessorSeconds(request, std::chrono::milliseconds(request.milliseconds)), hardSeconds);
     // A crash leaves no core file of a hostile image behind.
     if ((limitsMemory && !Limit(RLIMIT_DATA, rlim_t{request.memoryMiB} << 20, mostMemory)) ||
-        !Limit(RLIMIT_CORE, 0, 0) || !Limit(RLIMIT_CPU, baseSeconds, mostSeconds + cpuGrace))
+        !Limit(RLIMIT_CORE, 0, 0) || !Limit(RLIMIT_CPU, baseSeconds, hardSeconds))
         return 3;
 
     // The server learns from the first record how long the copy may take.
@@ -151,7 +164,8 @@ int DecodeOne(const Request& request, const std::string& path, pid_t server) {
         const rlim_t memory = (rlim_t{request.memoryMiB} << 20) + std::min<uint64_t>(image.bytes, 2 * mostImage) +
                               2 * std::min<uint64_t>(image.texels * 4, mostImage);
         if ((limitsMemory && !Limit(RLIMIT_DATA, std::min(memory, mostMemory), mostMemory)) ||
-            !Limit(RLIMIT_CPU, Seconds(TimeFor(request, image.texels)), mostSeconds + cpuGrace))
+            !Limit(RLIMIT_CPU, std::min(ProcessorSeconds(request, TimeFor(request, image.texels)), hardSeconds),
+                   hardSeconds))
             return std::string("its limits cannot be set: ") + strerror(errno);
         return EnterSandbox();
     };
@@ -212,44 +226,112 @@ std::optional<ConvertImageResult> ReceivePixels(int channel, uint64_t size, Pixe
 std::string Stopped(int status, bool killed, std::chrono::milliseconds time) {
     const double seconds = static_cast<double>(time.count()) / 1000;
     if (killed) return fmt::format("its reader took longer than {:g} s", seconds);
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+    if (OutOfProcessorTime(status, killed))
         return fmt::format("its reader used more than {:g} s of processor time", std::ceil(seconds));
     if (WIFSIGNALED(status)) return fmt::format("its reader crashed ({})", strsignal(WTERMSIG(status)));
     return fmt::format("its reader failed (exit status {})", WEXITSTATUS(status));
 }
 
-/// One program, asked for one image at a time. It copies itself for each image, so that the libraries load once, and
-/// whatever a file does to a reader ends with that copy.
+/// Sends `descriptor` over the socket `control`, whose other end then holds it too.
+bool SendDescriptor(int control, int descriptor) {
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> room{};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = room.data();
+    message.msg_controllen = room.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &descriptor, sizeof descriptor);
+    for (;;) {
+        const ssize_t sent = sendmsg(control, &message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        return sent == 1;
+    }
+}
+
+/// The next descriptor that the host sends, or -1 once it has gone.
+int ReceiveDescriptor(int control) {
+    for (;;) {
+        char byte = 0;
+        iovec data{&byte, 1};
+        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> room{};
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = room.data();
+        message.msg_controllen = room.size();
+        const ssize_t got = recvmsg(control, &message, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return -1;
+        const cmsghdr* header = CMSG_FIRSTHDR(&message);
+        if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+            header->cmsg_len == CMSG_LEN(sizeof(int))) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, CMSG_DATA(header), sizeof descriptor);
+            return descriptor;
+        }
+    }
+}
+
+/// The program, started once for the host: each channel that it is given is served by a copy of it, so that the
+/// libraries load once however many images are decoded at once, and whatever a file does ends with that image's copy.
 struct Program {
-    int channel = -1;
+    int control = -1;
     pid_t process = 0;
 
     static fs::path Path() { return Paths::InCoreDir(programName); }
 
     bool Start() {
         int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
         const auto started = StartProcess({Path().string()}, ends[1]);
         close(ends[1]);
         if (!started) {
             close(ends[0]);
             return false;
         }
-        channel = ends[0];
+        control = ends[0];
         process = *started;
         return true;
     }
 
+    /// A channel to a server of its own, or -1 when the program cannot be asked.
+    int Open() const {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+        const bool sent = SendDescriptor(control, ends[1]);
+        close(ends[1]);
+        if (sent) return ends[0];
+        close(ends[0]);
+        return -1;
+    }
+
     void End() {
-        if (channel < 0) return;
-        close(channel);
+        if (control < 0) return;
+        close(control);
         Reap(process);
-        channel = -1;
+        control = -1;
     }
 };
 
-/// As many programs as the host has threads, each serving one request at a time. One that ends while no request is
-/// asked of it is reaped at once.
+/// A channel to one of the program's servers, asked for one image at a time.
+struct Channel {
+    int fd = -1;
+
+    void Close() {
+        if (fd < 0) return;
+        close(fd);
+        fd = -1;
+    }
+};
+
+/// As many channels as the host has threads, to servers of one program. A channel that ends while no request is
+/// asked of it is forgotten at once, and the program is reaped as soon as it ends.
 class Pool {
 public:
     Pool() : capacity(std::max(1u, std::thread::hardware_concurrency())), wake(eventfd(0, EFD_CLOEXEC)) {
@@ -258,43 +340,53 @@ public:
         std::thread([this] { Watch(); }).detach();
     }
 
-    /// A program to ask, not yet started when it is new; nothing once the pool is stopped.
-    Program* Take() {
+    /// A channel to ask, not yet opened when it is new; nothing once the pool is stopped.
+    Channel* Take() {
         std::unique_lock lock(mutex);
-        freed.wait(lock, [&] { return stopped || !idle.empty() || programs.size() < capacity; });
+        freed.wait(lock, [&] { return stopped || !idle.empty() || channels.size() < capacity; });
         if (stopped) return nullptr;
         if (!idle.empty()) {
-            Program* program = idle.back();
+            Channel* channel = idle.back();
             idle.pop_back();
             Wake();
-            return program;
+            return channel;
         }
-        return &programs.emplace_back();
+        return &channels.emplace_back();
     }
 
     /// Back to the pool once it has answered, or ended (`alive` false).
-    void Give(Program* program, bool alive) {
+    void Give(Channel* channel, bool alive) {
         const std::lock_guard lock(mutex);
-        if (alive && !stopped && program->channel >= 0) {
-            idle.push_back(program);
+        if (alive && !stopped && channel->fd >= 0) {
+            idle.push_back(channel);
             Wake();
         } else {
-            Forget(program);
+            Forget(channel);
         }
         freed.notify_one();
     }
 
-    /// Starts a new program, or one that has ended, unless the pool is stopped: under the lock, so that stopping
-    /// finds every program that runs.
-    bool Start(Program* program) {
+    /// Opens a new channel, or one that has ended, starting the program when it does not run, unless the pool is
+    /// stopped: under the lock, so that stopping finds the program.
+    bool Open(Channel* channel) {
         const std::lock_guard lock(mutex);
-        return !stopped && program->Start();
+        // The program may have ended unnoticed, so a failed channel is asked of a new one.
+        for (int attempt = 0; attempt < 2 && !stopped; ++attempt) {
+            if (program.control < 0) {
+                if (!program.Start()) return false;
+                ++generation;
+                Wake();
+            }
+            if ((channel->fd = program.Open()) >= 0) return true;
+            program.End();
+        }
+        return false;
     }
 
-    /// Ends a program that failed a request, so that it may start again.
-    void Restart(Program* program) {
+    /// Closes a channel that failed a request, whose server then ends, so that it may be opened again.
+    void Reopen(Channel* channel) {
         const std::lock_guard lock(mutex);
-        program->End();
+        channel->Close();
     }
 
     bool Stopped() {
@@ -305,17 +397,16 @@ public:
     void Stop() {
         const std::lock_guard lock(mutex);
         stopped = true;
-        // Those at work end under their requests, which then fail and give them back.
-        for (Program& program : programs)
-            if (program.channel >= 0) kill(program.process, SIGKILL);
-        for (Program* program : std::exchange(idle, {})) Forget(program);
+        // The servers and their copies end with the program, and the requests on them then fail.
+        program.End();
+        for (Channel* channel : std::exchange(idle, {})) Forget(channel);
         freed.notify_all();
     }
 
 private:
-    void Forget(Program* program) {
-        program->End();
-        programs.remove_if([&](const Program& known) { return &known == program; });
+    void Forget(Channel* channel) {
+        channel->Close();
+        channels.remove_if([&](const Channel& known) { return &known == channel; });
     }
 
     void Wake() {
@@ -323,31 +414,36 @@ private:
         [[maybe_unused]] const ssize_t written = write(wake, &one, sizeof one);
     }
 
-    /// An idle program says nothing, so anything on its channel means that it has ended.
+    /// Neither the program nor an idle server says anything, so anything on their sockets means that they have ended.
     void Watch() {
         for (;;) {
-            std::vector<pollfd> channels{{wake, POLLIN, 0}};
-            std::vector<Program*> watched;
+            std::vector<pollfd> polled{{wake, POLLIN, 0}};
+            std::vector<Channel*> watched;
+            uint64_t watchedGeneration = 0;
             {
                 const std::lock_guard lock(mutex);
-                for (Program* program : idle) {
-                    channels.push_back({program->channel, POLLIN, 0});
-                    watched.push_back(program);
+                // Polling ignores a negative descriptor.
+                polled.push_back({program.control, POLLIN, 0});
+                watchedGeneration = generation;
+                for (Channel* channel : idle) {
+                    polled.push_back({channel->fd, POLLIN, 0});
+                    watched.push_back(channel);
                 }
             }
-            if (poll(channels.data(), channels.size(), -1) <= 0) continue;
-            if (channels[0].revents != 0) {
+            if (poll(polled.data(), polled.size(), -1) <= 0) continue;
+            if (polled[0].revents != 0) {
                 uint64_t count = 0;
                 [[maybe_unused]] const ssize_t got = read(wake, &count, sizeof count);
             }
             const std::lock_guard lock(mutex);
+            if (polled[1].revents != 0 && program.control == polled[1].fd && generation == watchedGeneration)
+                program.End();
             for (size_t at = 0; at < watched.size(); ++at) {
-                Program* program = watched[at];
-                const auto found = std::ranges::find(idle, program);
-                if (channels[at + 1].revents == 0 || found == idle.end() || program->channel != channels[at + 1].fd)
-                    continue;
+                Channel* channel = watched[at];
+                const auto found = std::ranges::find(idle, channel);
+                if (polled[at + 2].revents == 0 || found == idle.end() || channel->fd != polled[at + 2].fd) continue;
                 idle.erase(found);
-                Forget(program);
+                Forget(channel);
                 freed.notify_one();
             }
         }
@@ -355,12 +451,55 @@ private:
 
     std::mutex mutex;
     std::condition_variable freed;
-    std::list<Program> programs;
-    std::vector<Program*> idle;
+    Program program;
+    /// Counts the programs started, so that the end of one is not taken for that of the next.
+    uint64_t generation = 0;
+    std::list<Channel> channels;
+    std::vector<Channel*> idle;
     const size_t capacity;
     const int wake;
     bool stopped = false;
 };
+
+/// A server's loop: reads each image that the host asks for on the standard input in a copy of itself held to the
+/// limits asked for, and answers on the standard output. Ends when the host closes the channel.
+int ServeChannel() {
+    const pid_t self = getpid();
+    for (;;) {
+        Request request;
+        if (!ReceiveAll(STDIN_FILENO, &request, sizeof request) || request.pathSize > longestPath) return 0;
+        std::string path(request.pathSize, '\0');
+        if (!ReceiveAll(STDIN_FILENO, path.data(), path.size())) return 0;
+
+        std::chrono::milliseconds time(request.milliseconds);
+        const ProcessLimits limits{time, mostOutput,
+                                   [&](std::string_view output) -> std::optional<std::chrono::milliseconds> {
+                                       if (output.size() < sizeof(Opened)) return std::nullopt;
+                                       Opened opened;
+                                       std::memcpy(&opened, output.data(), sizeof opened);
+                                       return time = TimeFor(request, opened.texels);
+                                   }};
+        Answer answer{-1, 0, 0, 0};
+        std::string output;
+        try {
+            if (auto result = RunForked([&] { return DecodeOne(request, path, self); }, limits)) {
+                // What the copy had of the limit that stopped it.
+                const auto had = OutOfProcessorTime(result->status, result->killed)
+                                     ? std::chrono::seconds(ProcessorSeconds(request, time))
+                                     : time;
+                answer = {result->status, result->killed, static_cast<uint64_t>(had.count()), result->output.size()};
+                output = std::move(result->output);
+            } else {
+                output = std::string("its reader cannot start: ") + strerror(errno);
+            }
+        } catch (const std::exception& error) {
+            output = std::string("its reader cannot start: ") + error.what();
+        }
+        if (answer.status < 0) answer.size = output.size();
+        if (!SendAll(STDOUT_FILENO, &answer, sizeof answer) || !SendAll(STDOUT_FILENO, output.data(), output.size()))
+            return 0;
+    }
+}
 
 Pool& ThePool() {
     // Never destroyed: the host's ends close with the host, and the programs then end by themselves.
@@ -403,31 +542,31 @@ ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& l
         if (input.size() > longestPath)
             return {false, fmt::format("Cannot open input image: its path is longer than {} bytes", longestPath)};
         Pool& pool = ThePool();
-        Program* program = pool.Take();
-        if (!program) return {false, "Cannot read input image: the host is closing"};
+        Channel* channel = pool.Take();
+        if (!channel) return {false, "Cannot read input image: the host is closing"};
         // Given back however the request ends, and kept only when it answered.
         bool answered = false;
-        const std::unique_ptr<Program, std::function<void(Program*)>> lease(
-            program, [&](Program* taken) { pool.Give(taken, answered); });
+        const std::unique_ptr<Channel, std::function<void(Channel*)>> lease(
+            channel, [&](Channel* taken) { pool.Give(taken, answered); });
 
         const Request request{static_cast<uint64_t>(limits.time.count()),
-                              static_cast<uint64_t>(limits.timePerMegatexel.count()), limits.memoryMiB, input.size()};
-        // The program may have ended just before it was asked, so a failed request is asked again of a new one.
+                              static_cast<uint64_t>(limits.timePerMegatexel.count()), limits.memoryMiB,
+                              static_cast<uint64_t>(limits.processorTime.count()), input.size()};
+        // The server may have ended just before it was asked, so a failed request is asked again of a new one.
         for (int attempt = 0; attempt < 2 && !pool.Stopped(); ++attempt) {
-            if (program->channel < 0 && !pool.Start(program)) {
+            if (channel->fd < 0 && !pool.Open(channel)) {
                 if (pool.Stopped()) break;
                 return {false, "Cannot open input image: cannot run " + Program::Path().string()};
             }
             const auto deadline = Clock::now() + TimeFor(request, mostImage) + answerMargin;
             std::optional<ConvertImageResult> answer;
-            if (SendAll(program->channel, &request, sizeof request) &&
-                SendAll(program->channel, input.c_str(), input.size()))
-                answer = Receive(program->channel, pixels, deadline);
+            if (SendAll(channel->fd, &request, sizeof request) && SendAll(channel->fd, input.c_str(), input.size()))
+                answer = Receive(channel->fd, pixels, deadline);
             if (answer) {
                 answered = true;
                 return *answer;
             }
-            pool.Restart(program);
+            pool.Reopen(channel);
         }
         if (pool.Stopped()) return {false, "Cannot read input image: the host is closing"};
         return {false, "Cannot read input image: its decoder program ended twice while reading it"};
@@ -455,36 +594,27 @@ int Serve() {
     // A damaged file makes some readers complain, and this standard error is the host's.
     if (const int nowhere = open("/dev/null", O_WRONLY); nowhere >= 0) dup2(nowhere, STDERR_FILENO);
     EndLibraryThreads();
+    // The servers end with their channels, and none is waited for.
+    std::signal(SIGCHLD, SIG_IGN);
     const pid_t self = getpid();
     for (;;) {
-        Request request;
-        if (!ReceiveAll(STDIN_FILENO, &request, sizeof request) || request.pathSize > longestPath) return 0;
-        std::string path(request.pathSize, '\0');
-        if (!ReceiveAll(STDIN_FILENO, path.data(), path.size())) return 0;
-
-        std::chrono::milliseconds time(request.milliseconds);
-        const ProcessLimits limits{time, mostOutput,
-                                   [&](std::string_view output) -> std::optional<std::chrono::milliseconds> {
-                                       if (output.size() < sizeof(Opened)) return std::nullopt;
-                                       Opened opened;
-                                       std::memcpy(&opened, output.data(), sizeof opened);
-                                       return time = TimeFor(request, opened.texels);
-                                   }};
-        Answer answer{-1, 0, 0, 0};
-        std::string output;
+        const int channel = ReceiveDescriptor(STDIN_FILENO);
+        if (channel < 0) return 0;
+        // A thread that held a lock as the process forked would leave it held in the server for ever.
         try {
-            if (auto result = RunForked([&] { return DecodeOne(request, path, self); }, limits)) {
-                answer = {result->status, result->killed, static_cast<uint64_t>(time.count()), result->output.size()};
-                output = std::move(result->output);
-            } else {
-                output = std::string("its reader cannot start: ") + strerror(errno);
-            }
-        } catch (const std::exception& error) {
-            output = std::string("its reader cannot start: ") + error.what();
+            if (CountThreads() != 1) return 1;
+        } catch (const std::exception&) {
+            return 1;
         }
-        if (answer.status < 0) answer.size = output.size();
-        if (!SendAll(STDOUT_FILENO, &answer, sizeof answer) || !SendAll(STDOUT_FILENO, output.data(), output.size()))
-            return 0;
+        if (fork() == 0) {
+            std::signal(SIGCHLD, SIG_DFL);
+            // A server whose program has been killed ends with it, and so do its copies.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != self || dup2(channel, STDIN_FILENO) < 0 ||
+                dup2(channel, STDOUT_FILENO) < 0 || close_range(STDERR_FILENO + 1, ~0u, 0) != 0)
+                _exit(3);
+            _exit(ServeChannel());
+        }
+        close(channel);
     }
 }
 

@@ -35,17 +35,19 @@ struct Limits {
     std::chrono::milliseconds timePerMegatexel{250};
     /// What the libraries and a reader take beside the image, which is added at its own size and at 8 bits.
     uint64_t memoryMiB = 1024;
+    /// The processor time of a copy, in place of the time that the image calls for when set.
+    std::chrono::seconds processorTime{0};
 };
 
 /// The pixels of the image at `input`, from the program. Never throws. Up to as many images as the host has threads
-/// are decoded at once, each by a program of its own.
+/// are decoded at once, each on a channel to a server of its own, which the one program forks.
 ConvertImageResult Decode(const boost::filesystem::path& input, Pixels& pixels, const Limits& limits = {});
 
 /// Ends every program now, for the host's end: decodes that run fail at once, and none starts again.
 void Stop();
 
-/// The program's own loop: reads each image that the host asks for on the standard input in a copy of itself held to
-/// the limits asked for, and answers on the standard output. Ends when the host does.
+/// The program's own loop: serves each channel that the host sends on the standard input in a copy of itself, which
+/// reads each image asked on it in a copy of its own held to the limits asked for. Ends when the host does.
 int Serve();
 
 /// Ends the threads that the libraries start as they load, so that the program may fork soundly.

@@ -29,8 +29,8 @@ fs::path WriteLargeImage(const fs::path& path, int width, int height) {
     return path;
 }
 
-/// The decoder programs that this process runs.
-std::vector<pid_t> Decoders() {
+/// The processes named as the decoder program whose parent is `parent`.
+std::vector<pid_t> DecodersOf(pid_t parent) {
     std::vector<pid_t> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -39,11 +39,16 @@ std::vector<pid_t> Decoders() {
         const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (stat.find(std::string("(") + programName + ")") == std::string::npos) continue;
         char state = 0;
-        int parent = 0;
-        if (std::sscanf(stat.c_str() + stat.rfind(')') + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
+        int of = 0;
+        if (std::sscanf(stat.c_str() + stat.rfind(')') + 1, " %c %d", &state, &of) == 2 && of == parent)
             found.push_back(std::stoi(name));
     }
     return found;
+}
+
+/// The decoder programs that this process runs.
+std::vector<pid_t> Decoders() {
+    return DecodersOf(getpid());
 }
 
 }  // namespace
@@ -95,6 +100,44 @@ TEST(ImageDecoder, ADecoderThatEndsWhileIdleIsReapedAndReplaced) {
     EXPECT_EQ(Decode(image, pixels).message, "");
 }
 
+TEST(ImageDecoder, AProgramThatCrashesMidImageIsReplacedAndTheImageAskedAgain) {
+    const TemporaryFolder folder;
+    const fs::path large = WriteLargeImage(folder / "large.tga", 8192, 4096);
+    const fs::path small = WriteImage(folder / "small.tga");
+    std::string message = "unanswered";
+    std::thread slow([&] {
+        Pixels pixels;
+        message = Decode(large, pixels).message;
+    });
+    // Until a copy of a server of the program reads the image.
+    const auto reading = [] {
+        for (const pid_t program : Decoders())
+            for (const pid_t server : DecodersOf(program))
+                if (!DecodersOf(server).empty()) return program;
+        return pid_t{0};
+    };
+    pid_t program = 0;
+    for (int wait = 0; wait < 10'000 && !(program = reading()); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(program, 0);
+    kill(program, SIGSEGV);
+    slow.join();
+    EXPECT_EQ(message, "");
+    Pixels pixels;
+    EXPECT_EQ(Decode(small, pixels).message, "");
+    EXPECT_EQ(pixels.width, 4);
+    EXPECT_THAT(Decoders(), testing::Not(testing::Contains(program))) << "left a zombie";
+}
+
+TEST(ImageDecoder, AReaderPastItsProcessorTimeIsReportedSo) {
+    const TemporaryFolder folder;
+    // Its reader takes some two seconds of processor time, well within the time that the image calls for.
+    const fs::path large = WriteLargeImage(folder / "large.tga", 16384, 4096);
+    Pixels pixels;
+    EXPECT_EQ(Decode(large, pixels, {.processorTime = std::chrono::seconds(1)}).message,
+              "Cannot read input image: its reader used more than 1 s of processor time");
+}
+
 TEST(ImageDecoder, ARequestOrAnswerOfNoPossibleSizeIsRefusedForWhatItIs) {
     Pixels pixels;
     EXPECT_EQ(Decode(std::string(70'000, 'a'), pixels).message,
@@ -115,7 +158,8 @@ TEST(ImageDecoder, ARequestOrAnswerOfNoPossibleSizeIsRefusedForWhatItIs) {
     const Case cases[] = {
         {{0, 0, 0, uint64_t{5} << 30}, "", "Cannot read input image: its reader's answer is larger than any image"},
         {{0, 0, 0, 0}, "", "Cannot read input image: its reader gave no image"},
-        {{0, 0, 0, 0}, shapeOf2x2 + std::string(15, 'x'),
+        {{0, 0, 0, 0},
+         shapeOf2x2 + std::string(15, 'x'),
          "Cannot read input image: its reader gave an image of another size than it said"},
         {{SIGSEGV, 0, 0, 0}, "", "Cannot read input image: its reader crashed (Segmentation fault)"},
         {{SIGXCPU, 0, 3000, 0}, "", "Cannot read input image: its reader used more than 3 s of processor time"},
