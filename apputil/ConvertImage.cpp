@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -117,7 +118,7 @@ std::optional<std::string> FitToWriter(Pixels& pixels, const std::string& format
         pixels.channels = *to;
         pixels.names = OIIO::ImageSpec(1, 1, *to).channelnames;
     }
-    pixels.data.resize(pixels.data.size() + overreadPixels * pixels.channels);
+    if (format == "heif") pixels.data.resize(pixels.data.size() + overreadPixels * pixels.channels);
     return {};
 }
 
@@ -395,6 +396,11 @@ std::optional<std::string> Unreadable(const fs::path& path, const Pixels& writte
 
     const bool lossy = std::ranges::count(lossyFormats, format) > 0;
     const bool associated = std::ranges::count(associatedFormats, format) > 0;
+    // Most files read back as they were written, which one comparison of the bytes shows.
+    const size_t bytes = written.Count() * written.channels;
+    if (!lossy && !associated && read.channels == written.channels && read.data.size() >= bytes &&
+        std::memcmp(read.data.data(), written.data.data(), bytes) == 0)
+        return {};
     std::array<double, 4> sums{};
     for (size_t at = 0; at < written.Count(); ++at) {
         const auto was = Rgba(written, at), is = Rgba(read, at);
@@ -435,38 +441,8 @@ ConvertImageResult Explained(ConvertImageResult result) {
     return result;
 }
 
-}  // namespace
-
-ConvertImageResult ReadImage(const fs::path& input, Pixels& pixels) {
-    // Opening a FIFO for reading waits for a writer, and a device may never end.
-    if (boost::system::error_code error; !fs::is_regular_file(input, error))
-        return Failure("Cannot open input image: " + (error ? error.message() : "it is not a regular file"));
-    if (const char* format = TrustedFormatOf(input)) return Explained(OpenAndRead(input.string(), format, pixels));
-    return Explained(ImageDecoder::Decode(input, pixels));
-}
-
-ConvertImageResult ReadImageInProcess(const fs::path& input, Pixels& pixels, const BeforeReading& beforeReading) {
-    return OpenAndRead(input.string(), nullptr, pixels, beforeReading);
-}
-
-ConvertImageResult EncodePng(const Pixels& pixels, std::string& png) {
-    try {
-        std::vector<unsigned char> encoded;
-        OIIO::Filesystem::IOVecOutput memory(encoded);
-        const auto writer = OIIO::ImageOutput::create("png", &memory);
-        if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
-        if (!writer->open("image.png", SpecOf(pixels)) ||
-            !writer->write_image(OIIO::TypeDesc::UINT8, pixels.data.data()) || !writer->close()) {
-            return Failure("Cannot write output image: " + writer->geterror());
-        }
-        png.assign(encoded.begin(), encoded.end());
-        return {true, {}};
-    } catch (...) {
-        return Unexpected(OIIO::geterror());
-    }
-}
-
-ConvertImageResult WriteImage(const Pixels& source, const fs::path& output) {
+/// As `WriteImage`, with texels of its own to fit to the writer.
+ConvertImageResult WriteOwn(Pixels pixels, const fs::path& output) {
     try {
         // Some of the library's writers overlook a failed write, so those that can encode in memory do. That memory
         // must outlive the writer, which may still flush as it goes.
@@ -475,7 +451,6 @@ ConvertImageResult WriteImage(const Pixels& source, const fs::path& output) {
         const auto writer = OIIO::ImageOutput::create(output.string());
         if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
         const std::string format = writer->format_name();
-        Pixels pixels = source;
         if (const auto why = FitToWriter(pixels, format)) return Failure("Cannot open output image: " + *why);
         const OIIO::ImageSpec spec = SpecOf(pixels);
 
@@ -511,10 +486,45 @@ ConvertImageResult WriteImage(const Pixels& source, const fs::path& output) {
     }
 }
 
+}  // namespace
+
+ConvertImageResult ReadImage(const fs::path& input, Pixels& pixels) {
+    // Opening a FIFO for reading waits for a writer, and a device may never end.
+    if (boost::system::error_code error; !fs::is_regular_file(input, error))
+        return Failure("Cannot open input image: " + (error ? error.message() : "it is not a regular file"));
+    if (const char* format = TrustedFormatOf(input)) return Explained(OpenAndRead(input.string(), format, pixels));
+    return Explained(ImageDecoder::Decode(input, pixels));
+}
+
+ConvertImageResult ReadImageInProcess(const fs::path& input, Pixels& pixels, const BeforeReading& beforeReading) {
+    return OpenAndRead(input.string(), nullptr, pixels, beforeReading);
+}
+
+ConvertImageResult EncodePng(const Pixels& pixels, std::string& png) {
+    try {
+        std::vector<unsigned char> encoded;
+        OIIO::Filesystem::IOVecOutput memory(encoded);
+        const auto writer = OIIO::ImageOutput::create("png", &memory);
+        if (!writer) return Failure("Cannot open output image: " + OIIO::geterror());
+        if (!writer->open("image.png", SpecOf(pixels)) ||
+            !writer->write_image(OIIO::TypeDesc::UINT8, pixels.data.data()) || !writer->close()) {
+            return Failure("Cannot write output image: " + writer->geterror());
+        }
+        png.assign(encoded.begin(), encoded.end());
+        return {true, {}};
+    } catch (...) {
+        return Unexpected(OIIO::geterror());
+    }
+}
+
+ConvertImageResult WriteImage(const Pixels& pixels, const fs::path& output) {
+    return WriteOwn(pixels, output);
+}
+
 ConvertImageResult ConvertImage(const fs::path& input, const fs::path& output) {
     Pixels pixels;
     if (auto read = ReadImage(input, pixels); !read.success) return read;
-    return WriteImage(pixels, output);
+    return WriteOwn(std::move(pixels), output);
 }
 
 ConvertImageResult ConvertImageToPng(const fs::path& input, std::string& png) {
