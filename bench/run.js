@@ -158,7 +158,10 @@ function growth() {
   }
 }
 
-/** Images in formats that the decoder program reads, against reading them in one process. */
+/**
+ * Images in formats that the decoder program reads, against reading them in one process. Every case runs in a fresh
+ * process, so that the load and both ways of converting count the decoder program's start alike.
+ */
 function images() {
   const maps = models.tgaMaps(folder, 200, 512);
   const large = Array.from({ length: 8 }, (_, i) => models.tga(folder, `large${i}.tga`, 2048, i));
@@ -172,8 +175,9 @@ function images() {
   row(...Array(3).fill('---'));
   row('I: 200 of 512 x 512 read and converted to PNG one after another in one process', seconds(alone.seconds), '');
   row('`LoadModel` of an OBJ with those 200 as maps', `${seconds(loaded.load)}, ${against(loaded.load / alone.seconds, ' I', 1)}`, '1 I');
-  row('C: 8 `ConvertImage` of 2048 x 2048 to PNG, one after another', seconds(inTurn.inTurn), '');
-  row(`the same 8 at once, with Node's pool at ${os.availableParallelism()} threads`, `${seconds(together.together)}, ${against(together.together / inTurn.inTurn, ' C', 1 / 3)}`, '0.33 C');
+  row(`C: 8 \`ConvertImage\` of 2048 x 2048 to PNG, one after another, with Node's pool at ${os.availableParallelism()} threads`,
+    seconds(inTurn.inTurn), '');
+  row('the same 8 at once', `${seconds(together.together)}, ${against(together.together / inTurn.inTurn, ' C', 1 / 3)}`, '0.33 C');
 }
 
 /** Faces of many sides beside a torus of as many triangles, whose warm-up they should take no longer than. */
