@@ -88,19 +88,23 @@ test('errors from start-up wait for the first call that is not refused, even one
 test('the process ends at once with a decode in flight, and ends the decoder with it', () => {
   const folder = newFolder();
   const image = writeFile(folder, 'image.tga', tga);
-  // Once the decoder has answered once, it is stopped, so that the next image never comes back.
+  // Once the decoder has answered once, it and its servers are stopped, so that the next image never comes back.
   const host = (velmora, pair, image) => {
     const fs = require('fs');
     velmora.SetupAppData();
     velmora.ConvertImage(...pair(image), ...pair('.png'), (first) => {
-      const decoders = fs.readdirSync('/proc').filter((pid) => {
+      const parents = new Map();
+      for (const pid of fs.readdirSync('/proc')) {
         try {
           const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-          return stat.includes('(velmora-decoder)') && stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1] === `${process.pid}`;
-        } catch {
-          return false;
-        }
-      });
+          if (stat.includes('(velmora-decoder)')) parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        } catch {}
+      }
+      const decoders = [];
+      for (let found = [`${process.pid}`]; found.length > 0;) {
+        found = [...parents.keys()].filter((pid) => found.includes(parents.get(pid)));
+        decoders.push(...found);
+      }
       for (const pid of decoders) process.kill(pid, 'SIGSTOP');
       console.log(first.errors.length, decoders.join(' '));
       velmora.ConvertImage(...pair(image), ...pair('.png'), () => console.log('answered'));
