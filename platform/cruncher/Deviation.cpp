@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/cruncher/NearestPoint.h"
 #include "platform/math/AABB.h"
 
 namespace mootools {
@@ -24,28 +25,6 @@ constexpr double cellsAcrossATriangle = 4;
 
 /// On average, in how many cells of a grid a triangle may be listed.
 constexpr size_t maxEntriesPerTriangle = 16;
-
-/// The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection, 5.1.5).
-double3 Nearest(const double3& p, const double3& a, const double3& b, const double3& c) {
-    const double3 ab = b - a, ac = c - a, ap = p - a;
-    const double d1 = ab.Dot(ap), d2 = ac.Dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const double3 bp = p - b;
-    const double d3 = ab.Dot(bp), d4 = ac.Dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const double vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const double3 cp = p - c;
-    const double d5 = ab.Dot(cp), d6 = ac.Dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const double vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const double va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const double denominator = va + vb + vc;
-    if (!(denominator > 0)) return a;  // No area: its corners stand for it.
-    return a + ab * (vb / denominator) + ac * (vc / denominator);
-}
 
 /// Whether a triangle reaches into a cube, whose own axes it is known to overlap: no edge's cross product with an axis,
 /// nor the normal, separates them (Akenine-Moeller, Fast 3D Triangle-Box Overlap Testing).

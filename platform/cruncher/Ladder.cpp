@@ -8,6 +8,15 @@
 #include "platform/cruncher/Unfold.h"
 
 namespace mootools {
+
+/// A way down to a target, and how soon on it the material borders gave way.
+struct Way {
+    Indices indices;
+    double error;  ///< What meshoptimizer reported for it, added up.
+    bool border;   ///< Whether it tried the exact border first.
+    int release;   ///< 0 where every material border held, more the sooner they gave way.
+};
+
 namespace {
 
 constexpr double rungRatio = 1 / std::numbers::sqrt2;
@@ -136,6 +145,58 @@ SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target,
     return {std::move(clustered), keptSeams};
 }
 
+/// On a small surface, how much more than the best way another may lose or add, or over this share of the whole,
+/// to repaint less; and by how little two ways' repainting differs to count as alike.
+constexpr double coverRatio = 1.3;
+constexpr double coverShare = 0.002;
+constexpr double alikeShare = 0.002;
+
+/// The shares of the way from the target to where held borders stop showing no change, at which they give way.
+constexpr std::array<double, 3> releasedAt{0.25, 0.5, 0.75};
+/// Released at once, with nothing held before.
+constexpr int releasedFirst = int(releasedAt.size()) + 2;
+
+/// The ways down from `from` to `target`, those that hold the material borders first. Where holding them would change
+/// the shape visibly before the target, some ways hold them part of the way and let them go for the rest, so that
+/// they give way only where the count leaves no room for them; a small surface tries more of such ways.
+std::vector<Way> WaysDown(const Surface& surface, const Indices& from, double error, size_t target, bool border,
+                          bool isSmall) {
+    std::vector<Way> ways;
+    const auto add = [&](Indices indices, double wayError, int release) {
+        if (IsCloseEnough(indices, target)) ways.push_back({std::move(indices), wayError, border, release});
+    };
+    double firstError = error;
+    SteppedDown first = StepDown(surface, from, target, {.border = border}, firstError);
+    if (first.keptSeams) {
+        add(std::move(first.indices), firstError, 0);
+        double seamlessError = error;
+        SteppedDown seamless = StepDown(surface, from, target, {.border = border, .seams = false}, seamlessError);
+        ways.push_back({std::move(seamless.indices), seamlessError, border, releasedFirst});
+        return ways;
+    }
+    // Held for as long as that shows no change, then let go.
+    double heldError = error;
+    const Indices bounded = Simplify(surface, from, target, Method::CollapseEdges, heldError, visibleError);
+    const size_t stopped = TriangleCount(bounded);
+    if (isSmall && stopped > target) {
+        double throughError = error;
+        add(Simplify(surface, from, target, Method::CollapseEdges, throughError), throughError, 0);
+        for (size_t i = 0; i < releasedAt.size(); ++i) {
+            const auto partWay = target + static_cast<size_t>(releasedAt[i] * double(stopped - target));
+            double partError = error;
+            const Indices part = Simplify(surface, from, partWay, Method::CollapseEdges, partError);
+            if (TriangleCount(part) > partWay + Slack(partWay)) continue;
+            SteppedDown rest = StepDown(surface, part, target, {.border = border, .seams = false}, partError);
+            add(std::move(rest.indices), partError, int(i) + 1);
+        }
+    }
+    SteppedDown rest = StepDown(surface, bounded, target, {.border = border, .seams = false}, heldError);
+    add(std::move(rest.indices), heldError, releasedFirst - 1);
+    // Given up at once, the way meshoptimizer alone goes.
+    ways.push_back({std::move(first.indices), firstError, border, releasedFirst});
+    return ways;
+}
+
 /// Of the triangles that `counts`, given each one's three indices.
 template <typename Counts>
 double AreaOf(const Surface& surface, const Indices& indices, Counts counts) {
@@ -165,6 +226,13 @@ double MixedArea(const Surface& surface, const Indices& indices) {
 
 }  // namespace
 
+struct Ladder::Chosen {
+    Way way;
+    Deviation::Measure measure;
+    double cost;
+    Coverage::Shares shares;
+};
+
 Ladder::Ladder(const Surface& surface) : surface(surface) {
     rungs.push_back({.indices = surface.Triangles(), .constraints = {}});
     area = AreaOf(surface, rungs.front().indices);
@@ -190,20 +258,40 @@ void Ladder::Extend(std::stop_token stop) {
     // Where no other object needs it held and the cost is measured, the cheaper of the two serves.
     const bool triesBoth = !holdsBorder && deviation && !surface.BorderPoints().empty();
     const bool triesSeamless = TriesSeamless();
+    // What a point that moves less than half the visible distance shows is still the point.
+    if (triesSeamless && IsSmall() && !coverage) coverage.emplace(surface, visible / 2);
     double ideal = static_cast<double>(TriangleCount(rungs.back().indices));
     while (!isStuck && (ideal *= rungRatio) >= 1 && !stop.stop_requested()) {
         const auto target = static_cast<size_t>(ideal);
         if (IsCloseEnough(rungs.back().indices, target)) continue;
 
-        Rung rung = MakeRung(target, {.border = holdsBorder});
-        if (triesBoth) {
-            Rung held = MakeRung(target, {.border = true});
-            if (held.cost <= rung.cost) rung = std::move(held);
-        }
-        // Where the material borders gave way anyway, the same would come again without them.
-        if (triesSeamless && rung.keptSeams) {
-            Rung seamless = MakeRung(target, {.border = rung.constraints.border, .seams = false});
-            if (seamless.cost < rung.cost) rung = std::move(seamless);
+        Rung rung;
+        if (triesSeamless) {
+            const Rung& from = SourceFor(rungs.size() - 1);
+            std::vector<Way> ways = WaysDown(surface, from.indices, from.collapseError, target, holdsBorder, IsSmall());
+            if (triesBoth) {
+                std::ranges::move(WaysDown(surface, from.indices, from.collapseError, target, true, IsSmall()),
+                                  std::back_inserter(ways));
+            }
+            // Going on from the rung before keeps what it held, where starting afresh would let it go.
+            if (coverage && &from != &rungs.back()) {
+                const Rung& last = rungs.back();
+                std::ranges::move(WaysDown(surface, last.indices, last.collapseError, target, holdsBorder, true),
+                                  std::back_inserter(ways));
+            }
+            Chosen chosen = Choose(std::move(ways));
+            rung = {.indices = std::move(chosen.way.indices),
+                    .error = std::max({rungs.back().error, chosen.way.error, chosen.measure.largest}),
+                    .collapseError = chosen.way.error,
+                    .cost = chosen.cost,
+                    .constraints = {.border = chosen.way.border, .seams = chosen.way.release == 0},
+                    .keptSeams = chosen.way.release == 0};
+        } else {
+            rung = MakeRung(target, {.border = holdsBorder});
+            if (triesBoth) {
+                Rung held = MakeRung(target, {.border = true});
+                if (held.cost <= rung.cost) rung = std::move(held);
+            }
         }
         isStuck = surface.HasProtectedSeams() && !IsCloseEnough(rung.indices, target);
         if (rung.indices.size() < rungs.back().indices.size()) rungs.push_back(std::move(rung));
@@ -255,34 +343,90 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
     };
     if (!deviation) return reduced(rung, constraints).indices;
 
-    // Starting where the next rung did may remember more of what goes, or less of what the rung kept, and material
-    // borders may give way: the measure decides. Few objects of a scene stop between rungs, so measuring at each
-    // level costs little.
-    std::vector<Constraints> ways{constraints};
-    if (constraints.seams && TriesSeamless()) ways.push_back({.border = constraints.border, .seams = false});
     // The source is the full surface, as for meshoptimizer alone. The measure, taken at a few points, is rough, and
     // the rung serves only where it is clearly better, and no worse either way.
     constexpr double clearlyBetter = 0.9;
     const Rung& source = SourceFor(from);
+    if (TriesSeamless()) {
+        // Material borders may give way as on the way down to a rung.
+        std::vector<Way> ways =
+            WaysDown(surface, source.indices, source.collapseError, target, constraints.border, IsSmall());
+        if (coverage) {
+            // On a small surface, every way is measured as it would show, and the best serves wherever it starts.
+            if (&rung != &source) {
+                std::ranges::move(WaysDown(surface, rung.indices, rung.collapseError, target, constraints.border, true),
+                                  std::back_inserter(ways));
+            }
+            return Choose(std::move(ways)).way.indices;
+        }
+        Chosen best = Choose(std::move(ways));
+        if (&rung != &source) {
+            Chosen other =
+                Choose(WaysDown(surface, rung.indices, rung.collapseError, target, constraints.border, IsSmall()));
+            const bool isBetter = other.way.release <= best.way.release && other.cost < clearlyBetter * best.cost &&
+                                  other.measure.lost <= best.measure.lost &&
+                                  other.measure.total - other.measure.lost <= best.measure.total - best.measure.lost;
+            if (isBetter) best = std::move(other);
+        }
+        return std::move(best.way.indices);
+    }
+
+    // Starting where the next rung did may remember more of what goes, or less of what the rung kept: the measure
+    // decides. Few objects of a scene stop between rungs, so measuring at each level costs little.
     std::optional<Indices> best;
     double bestCost = std::numeric_limits<double>::infinity(), bestLost = bestCost, bestAdded = bestCost;
     std::vector<const Rung*> starts{&source};
     if (&rung != &source) starts.push_back(&rung);
     for (const Rung* start : starts) {
-        for (const Constraints with : ways) {
-            auto [indices, keptSeams] = reduced(*start, with);
-            const std::optional<Deviation::Measure> measure = MeasureOf(indices);
-            const double cost = measure ? CostOf(*measure, indices, with) : 0, lost = measure ? measure->lost : 0,
-                         added = measure ? measure->total - measure->lost : 0;
-            const bool isBetter = start == &source
-                                      ? cost < bestCost
-                                      : cost < clearlyBetter * bestCost && lost <= bestLost && added <= bestAdded;
-            if (!best || isBetter) {
-                std::tie(best, bestCost, bestLost, bestAdded) = std::tuple(std::move(indices), cost, lost, added);
-            }
-            if (!keptSeams) break;  // Without the material borders, the same would come again.
+        Indices indices = reduced(*start, constraints).indices;
+        const std::optional<Deviation::Measure> measure = MeasureOf(indices);
+        const double cost = measure ? CostOf(*measure, indices, constraints) : 0, lost = measure ? measure->lost : 0,
+                     added = measure ? measure->total - measure->lost : 0;
+        const bool isBetter = start == &source
+                                  ? cost < bestCost
+                                  : cost < clearlyBetter * bestCost && lost <= bestLost && added <= bestAdded;
+        if (!best || isBetter) {
+            std::tie(best, bestCost, bestLost, bestAdded) = std::tuple(std::move(indices), cost, lost, added);
         }
     }
+    return std::move(*best);
+}
+
+bool Ladder::IsSmall() const {
+    return TriangleCount(rungs.front().indices) <= remembered;
+}
+
+Ladder::Chosen Ladder::Choose(std::vector<Way> ways) const {
+    std::vector<Chosen> measured;
+    for (Way& way : ways) {
+        const Deviation::Measure measure = MeasureOf(way.indices).value_or(Deviation::Measure{});
+        const double cost = CostOf(measure, way.indices, {.border = way.border, .seams = way.release == 0});
+        const Coverage::Shares shares = coverage ? coverage->Of(way.indices) : Coverage::Shares{};
+        measured.push_back({std::move(way), measure, cost, shares});
+    }
+    if (coverage) return ChooseByCoverage(std::move(measured));
+    // A large surface is not measured as it shows: the cheapest serves.
+    return std::move(*std::ranges::min_element(measured, {}, &Chosen::cost));
+}
+
+Ladder::Chosen Ladder::ChooseByCoverage(std::vector<Chosen> measured) const {
+    double leastLost = 1, leastAdded = 1;
+    for (const Chosen& way : measured) {
+        leastLost = std::min(leastLost, way.shares.lost);
+        leastAdded = std::min(leastAdded, way.shares.added);
+    }
+    const double mostLost = coverRatio * leastLost + coverShare, mostAdded = coverRatio * leastAdded + coverShare;
+    // Of the ways that cover the surface about as well as the best, the one that repaints least; of those alike, the
+    // cheapest.
+    auto best = measured.end();
+    for (auto it = measured.begin(); it != measured.end(); ++it) {
+        if (it->shares.lost > mostLost || it->shares.added > mostAdded) continue;
+        const bool isBetter = best == measured.end() || it->shares.repainted < best->shares.repainted - alikeShare ||
+                              (it->shares.repainted <= best->shares.repainted + alikeShare && it->cost < best->cost);
+        if (isBetter) best = it;
+    }
+    const auto cheapest = std::ranges::min_element(measured, {}, &Chosen::cost);
+    if (best == measured.end()) best = cheapest;
     return std::move(*best);
 }
 

@@ -3,9 +3,12 @@
 #include <optional>
 #include <stop_token>
 
+#include "platform/cruncher/Coverage.h"
 #include "platform/cruncher/Deviation.h"
 
 namespace mootools {
+
+struct Way;
 
 /// A change of an object's shape shows once it moves the surface by this share of the object's size.
 inline constexpr double visibleShare = 0.01;
@@ -67,17 +70,29 @@ public:
     Indices Reduce(size_t from, size_t target) const;
 
 private:
+    /// A way down, measured.
+    struct Chosen;
+
     Rung MakeRung(size_t target, Constraints constraints) const;
     /// The rung to make a coarser one from, rung `last` or a finer one.
     const Rung& SourceFor(size_t last) const;
     std::optional<Deviation::Measure> MeasureOf(const Indices& indices) const;
     /// Whether material borders that nothing protects may give way where that costs less.
     bool TriesSeamless() const;
+    /// Whether every rung starts from the full surface.
+    bool IsSmall() const;
+    /// Of ways down to one target, on a small surface the one that repaints least at a shape about as good as the
+    /// best's, else the cheapest. `ways` must not be empty, and the ladder measured.
+    Chosen Choose(std::vector<Way> ways) const;
+    /// Of measured ways, the one that repaints least while it covers the surface about as well as the best.
+    Chosen ChooseByCoverage(std::vector<Chosen> measured) const;
     /// `Rung::cost` of the triangles, made with `constraints`.
     double CostOf(const Deviation::Measure& measure, const Indices& indices, Constraints constraints) const;
 
     const Surface& surface;
     std::optional<Deviation> deviation;
+    /// Where material borders may give way on a small surface, what each way repaints.
+    std::optional<Coverage> coverage;
     double area;  ///< Of the full surface.
     std::vector<Rung> rungs;
     bool holdsBorder = true;

@@ -1,0 +1,192 @@
+#include "platform/cruncher/Coverage.h"
+
+#include <cmath>
+
+#include "platform/cruncher/NearestPoint.h"
+
+namespace mootools {
+namespace {
+
+using math::double3;
+
+/// Cells along the longest side of a grid at most: a triangle is listed in every cell within reach of it.
+constexpr double mostCellsAcross = 32;
+
+struct Triangle {
+    std::array<double3, 3> corners;
+    uint32_t material;
+};
+
+/// Points spread over the triangles by area, each on a triangle at a place that a sequence of low discrepancy picks.
+template <typename Visit>
+void SpreadPoints(std::span<const Triangle> triangles, size_t count, Visit visit) {
+    double total = 0;
+    for (const Triangle& t : triangles) total += Shape{t.corners[0], t.corners[1], t.corners[2]}.Area();
+    if (!(total > 0) || !std::isfinite(total)) {
+        for (const Triangle& t : triangles) visit((t.corners[0] + t.corners[1] + t.corners[2]) / 3, t.material);
+        return;
+    }
+    // The plastic number's sequence in two dimensions, folded into the triangle.
+    constexpr double g1 = 0.7548776662466927, g2 = 0.5698402909980532;
+    double owed = 0;
+    size_t n = 0;
+    for (const Triangle& t : triangles) {
+        owed += Shape{t.corners[0], t.corners[1], t.corners[2]}.Area() / total * double(count);
+        for (; owed >= 1; owed -= 1, ++n) {
+            double u = std::fmod(0.5 + g1 * double(n), 1.0), v = std::fmod(0.5 + g2 * double(n), 1.0);
+            if (u + v > 1) std::tie(u, v) = std::pair(1 - u, 1 - v);
+            const auto& [a, b, c] = t.corners;
+            visit(a + (b - a) * u + (c - a) * v, t.material);
+        }
+    }
+}
+
+std::vector<Triangle> TrianglesOf(const Surface& surface, const Indices& indices) {
+    const C3DGeomObject& object = surface.GetObject();
+    std::vector<Triangle> triangles;
+    triangles.reserve(indices.size() / 3);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const std::span<const uint32_t, 3> triangle(indices.data() + i, 3);
+        Triangle t{.corners = {}, .material = MainMaterialOf(object, surface.NearestCorners(triangle))};
+        bool isFinite = true;
+        for (size_t k = 0; k < 3; ++k) {
+            isFinite &= surface.PositionOf(triangle[k]).IsFinite();
+            t.corners[k] = double3::From(surface.PositionOf(triangle[k]));
+        }
+        if (isFinite) triangles.push_back(t);
+    }
+    return triangles;
+}
+
+}  // namespace
+
+/// Triangles listed in every cell of a grid that lies within reach of them, so that a point's own cell holds all that
+/// may cover it.
+class Coverage::Grid {
+public:
+    Grid(std::vector<Triangle> all, double reach) : triangles(std::move(all)), reach(reach) {
+        low = double3{1, 1, 1} * std::numeric_limits<double>::max();
+        double3 high = low * -1;
+        for (const Triangle& t : triangles) {
+            for (const double3& corner : t.corners) {
+                low = low.Min(corner);
+                high = high.Max(corner);
+            }
+        }
+        low = low - double3{1, 1, 1} * reach;
+        high = high + double3{1, 1, 1} * reach;
+        const double3 extent = high - low;
+        const double longest = std::max({extent.x, extent.y, extent.z});
+        cell = std::max(reach, longest / mostCellsAcross);
+        if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
+        for (int k = 0; k < 3; ++k)
+            counts[k] = std::clamp(int(std::ceil(Axis(extent, k) / cell)), 1, int(mostCellsAcross) + 1);
+
+        starts.assign(CellCount() + 1, 0);
+        ForEachCell([&](size_t index, uint32_t) { ++starts[index + 1]; });
+        for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+        members.resize(starts.back());
+        std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
+        ForEachCell([&](size_t index, uint32_t triangle) { members[filled[index]++] = triangle; });
+    }
+
+    /// Whether a triangle lies within reach of `p`, and whether one of material `own` does.
+    std::pair<bool, bool> Covers(const double3& p, uint32_t own) const {
+        std::array<int, 3> at;
+        for (int k = 0; k < 3; ++k) {
+            const double offset = std::floor((Axis(p, k) - Axis(low, k)) / cell);
+            if (!(offset >= 0 && offset < counts[k])) return {false, false};
+            at[k] = int(offset);
+        }
+        const size_t index = (size_t(at[0]) * counts[1] + at[1]) * counts[2] + at[2];
+        bool isCovered = false;
+        for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
+            const Triangle& t = triangles[members[i]];
+            if (isCovered && t.material != own) continue;
+            if ((Nearest(p, t.corners[0], t.corners[1], t.corners[2]) - p).LengthSq() > reach * reach) continue;
+            if (t.material == own) return {true, true};
+            isCovered = true;
+        }
+        return {isCovered, false};
+    }
+
+    std::span<const Triangle> Triangles() const { return triangles; }
+
+private:
+    static double Axis(const double3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+
+    size_t CellCount() const { return size_t(counts[0]) * counts[1] * counts[2]; }
+
+    template <typename Visit>
+    void ForEachCell(Visit visit) const {
+        for (uint32_t i = 0; i < triangles.size(); ++i) {
+            const auto& [a, b, c] = triangles[i].corners;
+            const double3 from = a.Min(b).Min(c) - double3{1, 1, 1} * reach,
+                          to = a.Max(b).Max(c) + double3{1, 1, 1} * reach;
+            std::array<int, 3> first, last;
+            for (int k = 0; k < 3; ++k) {
+                first[k] = std::clamp(int(std::floor((Axis(from, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
+                last[k] = std::clamp(int(std::floor((Axis(to, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
+            }
+            for (int x = first[0]; x <= last[0]; ++x) {
+                for (int y = first[1]; y <= last[1]; ++y) {
+                    for (int z = first[2]; z <= last[2]; ++z) visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+                }
+            }
+        }
+    }
+
+    std::vector<Triangle> triangles;
+    double reach;
+    double3 low;
+    double cell = 1;
+    std::array<int, 3> counts{1, 1, 1};
+    std::vector<uint32_t> starts;
+    std::vector<uint32_t> members;
+};
+
+Coverage::Coverage(const Surface& surface, double reach) : surface(surface), reach(reach) {
+    const C3DGeomObject& object = surface.GetObject();
+    std::vector<Triangle> triangles;
+    triangles.reserve(object.GetFaceNbr());
+    for (uint32_t face = 0; face < object.GetFaceNbr(); ++face) {
+        const Corners corners = CornersOf(face);
+        Triangle t{.corners = {}, .material = MaterialOf(object, corners[0])};
+        bool isFinite = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const math::float3& position = object.GetPointList()[PointOf(object, corners[k])];
+            isFinite &= position.IsFinite();
+            t.corners[k] = double3::From(position);
+        }
+        if (isFinite) triangles.push_back(t);
+    }
+    SpreadPoints(triangles, samples, [&](const double3& point, uint32_t material) {
+        full.push_back({point, material});
+    });
+    fullGrid = std::make_unique<const Grid>(std::move(triangles), reach);
+}
+
+Coverage::~Coverage() = default;
+
+Coverage::Shares Coverage::Of(const Indices& indices) const {
+    if (full.empty()) return {};
+    const Grid coarse(TrianglesOf(surface, indices), reach);
+    Shares shares;
+    for (const Sample& sample : full) {
+        const auto [isCovered, isOwn] = coarse.Covers(sample.point, sample.material);
+        shares.lost += !isCovered;
+        shares.repainted += isCovered && !isOwn;
+    }
+    shares.lost /= double(full.size());
+    shares.repainted /= double(full.size());
+    if (coarse.Triangles().empty()) return shares;
+    size_t spread = 0, away = 0;
+    SpreadPoints(coarse.Triangles(), samples, [&](const double3& point, uint32_t material) {
+        ++spread;
+        away += !fullGrid->Covers(point, material).first;
+    });
+    shares.added = spread > 0 ? double(away) / double(spread) : 0;
+    return shares;
+}
+
+}  // namespace mootools
