@@ -124,7 +124,19 @@ SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target,
         if (IsCloseEnough(indices, target)) return {std::move(indices)};
         error = errorBefore;
     }
-    if (surface.HasProtectedSeams()) return {Simplify(surface, from, target, Method::CollapseEdges, error)};
+    if (surface.HasProtectedSeams()) {
+        Indices indices = Simplify(surface, from, target, Method::CollapseEdges, error);
+        if (IsCloseEnough(indices, target)) return {std::move(indices)};
+        // Material borders that nothing protects give way, as they would were nothing preserved, and only the
+        // protected seams stay.
+        double freedError = errorBefore;
+        Indices freed = from;
+        for (uint32_t& index : freed) index = surface.Protected(index);
+        freed = Simplify(surface, std::move(freed), target, Method::CollapseEdges, freedError);
+        if (TriangleCount(freed) >= TriangleCount(indices)) return {std::move(indices)};
+        error = freedError;
+        return {std::move(freed), false};
+    }
     if (constraints.seams && surface.HasSeams()) {
         Indices indices = Simplify(surface, from, target, Method::CollapseEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return {std::move(indices)};

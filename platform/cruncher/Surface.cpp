@@ -90,7 +90,10 @@ bool Surface::HaveSameUvw(uint32_t a, uint32_t b) const {
 }
 
 bool Surface::ProtectedSeamParts(uint32_t a, uint32_t b) const {
-    return (seams.protectUvs && !HaveSameUvw(a, b)) ||
+    // Across a material border the coordinates belong to another texture, or to none, and the border keeps them apart
+    // for as long as it holds.
+    const bool isUvSeam = MaterialOf(object, a) == MaterialOf(object, b) && !HaveSameUvw(a, b);
+    return (seams.protectUvs && isUvSeam) ||
            (seams.protectNormals && object.GetSpecNormalChannel() && shading.ofCorner[a] != shading.ofCorner[b]);
 }
 
@@ -101,6 +104,8 @@ void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point, bool isBack) {
     const bool isSmall = all.size() <= largestFan;
     if (isSmall && vertices.back().onlyChoice != noIndex) return;
 
+    std::vector<uint32_t> sides;  // The first corner of each, where seams are protected.
+    bool isOnProtectedSeam = false;
     for (auto rest = all; !rest.empty();) {
         const uint32_t first = rest.front();
         // Past that many sides the point is locked anyway, and each corner may as well be its own vertex.
@@ -111,12 +116,21 @@ void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point, bool isBack) {
         const size_t count = others - searched.begin();
         if (isSmall && count == all.size()) return;
 
-        hasProtectedSeams |= ProtectedSeamParts(first, all.front());
+        if (ProtectsAny()) {
+            const auto oldest = sides.end() - std::ptrdiff_t(std::min(sides.size(), searchLimit));
+            isOnProtectedSeam |=
+                std::any_of(oldest, sides.end(), [&](uint32_t side) { return ProtectedSeamParts(first, side); });
+            sides.push_back(first);
+        }
         hasSeams = true;
         for (size_t i = 0; i < count; i += largestFan) {
             AddVertex(rest.subspan(i, std::min(largestFan, count - i)), point, unseamed, isBack);
         }
         rest = rest.subspan(count);
+    }
+    hasProtectedSeams |= isOnProtectedSeam;
+    for (auto vertex = vertices.begin() + unseamed + 1; vertex != vertices.end(); ++vertex) {
+        vertex->isOnProtectedSeam = isOnProtectedSeam;
     }
 }
 
@@ -126,7 +140,7 @@ void Surface::AddVertex(std::span<const uint32_t> corners, uint32_t point, uint3
         return MaterialOf(object, corner) == MaterialOf(object, first) && HaveSameUvw(corner, first) &&
                shading.ofCorner[corner] == shading.ofCorner[first];
     });
-    vertices.push_back({corners, point, unseamed, areAlike ? first : noIndex, isBack});
+    vertices.push_back({corners, point, unseamed, areAlike ? first : noIndex, isBack, false});
 }
 
 Indices Surface::Triangles() const {

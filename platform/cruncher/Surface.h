@@ -45,6 +45,10 @@ public:
     /// The vertex that stands for the whole point, across all seams, on its side of a sheet.
     uint32_t Unseamed(uint32_t vertex) const { return vertices[vertex].unseamed; }
 
+    /// The vertex that keeps only protected seams apart: the whole point where none runs through it, else the vertex
+    /// itself, whose material borders then stay with the seam.
+    uint32_t Protected(uint32_t vertex) const { return vertices[vertex].isOnProtectedSeam ? vertex : Unseamed(vertex); }
+
     /// Whether a triangle's protected texture coordinates lie on a line, which smears the texture.
     bool Smears(uint32_t a, uint32_t b, uint32_t c) const;
 
@@ -58,6 +62,7 @@ private:
         uint32_t unseamed;
         uint32_t onlyChoice;  ///< Any of its corners when all are alike, else `noIndex`.
         bool isBack;
+        bool isOnProtectedSeam = false;
     };
 
     bool HaveSameUvw(uint32_t a, uint32_t b) const;

@@ -124,6 +124,52 @@ void AddSheet(SUEntitiesRef entities, int steps) {
     AddFaces(entities, points, faces);
 }
 
+/// A flat sheet of `cells` by `cells` squares, each two triangles, painted `red` and `blue` in patches of two by two
+/// squares, and beside it a wall of two squares side by side, each with `texture` placed on its own: the coordinates
+/// jump where they meet. Its corners give (x / 10 + 0.5, z / 10) on the right one and (x / 10, z / 10) on the left.
+void AddPatchesAndASeam(SUEntitiesRef entities, int cells, SUMaterialRef red, SUMaterialRef blue,
+                        SUMaterialRef texture) {
+    constexpr double size = 10;
+    std::vector<SUPoint3D> points;
+    for (int i = 0; i <= cells; ++i) {
+        for (int j = 0; j <= cells; ++j) points.push_back({size * i, size * j, 0});
+    }
+    const auto at = [&](int i, int j) { return static_cast<size_t>(i * (cells + 1) + j); };
+    const size_t wall = points.size();
+    for (const double x : {0., 10., 20.}) {
+        for (const double z : {0., 10.}) points.push_back({x, -20, z});
+    }
+    OwnedGeometryInput input;
+    Ok(SUGeometryInputCreate(input.Out()));
+    Ok(SUGeometryInputSetVertices(input, points.size(), points.data()));
+    size_t faces = 0;
+    const auto addFace = [&](std::initializer_list<size_t> corners, SUMaterialInput paint) {
+        OwnedLoopInput loop;
+        Ok(SULoopInputCreate(loop.Out()));
+        for (const size_t corner : corners) Ok(SULoopInputAddVertexIndex(loop, corner));
+        Ok(SUGeometryInputAddFace(input, loop.Out(), nullptr));
+        Ok(SUGeometryInputFaceSetFrontMaterial(input, faces++, &paint));
+    };
+    for (int i = 0; i < cells; ++i) {
+        for (int j = 0; j < cells; ++j) {
+            const SUMaterialInput paint{.material = (i / 2 + j / 2) % 2 ? red : blue};
+            addFace({at(i, j), at(i + 1, j), at(i + 1, j + 1)}, paint);
+            addFace({at(i, j), at(i + 1, j + 1), at(i, j + 1)}, paint);
+        }
+    }
+    for (const size_t side : {0, 1}) {
+        SUMaterialInput paint{.uvCount = 4, .material = texture};
+        const size_t corners[] = {wall + 2 * side, wall + 2 * side + 2, wall + 2 * side + 3, wall + 2 * side + 1};
+        for (size_t k = 0; k < 4; ++k) {
+            const SUPoint3D& p = points[corners[k]];
+            paint.uvs[k] = {p.x / size + 0.5 * side, p.z / size};
+            paint.vertexIndices[k] = corners[k];
+        }
+        addFace({corners[0], corners[1], corners[2], corners[3]}, paint);
+    }
+    Ok(SUEntitiesFill(entities, input, true));
+}
+
 /// A prism of `sides` around the z axis, of `rows` rows of side faces, whose side faces meet along soft and smooth
 /// edges where `isSmooth`. The rims around its two caps are hard.
 void AddPrism(SUEntitiesRef entities, int sides, int rows, bool isSmooth) {
@@ -266,6 +312,47 @@ TEST(SkpInput, DefinitionsThatNothingPlacesGiveUpTheLevelsShare) {
             EXPECT_NEAR(Triangles(meshes->at(i)) / share, 1, 0.1);
             EXPECT_NEAR(written[i] / share, 1, 0.1);
         }
+    }
+}
+
+// Preserving texture coordinates keeps their seams, and no more: material borders give way where the level leaves no
+// room for them, as they do when nothing is preserved.
+TEST(SkpInput, PreservedTextureCoordinatesKeepTheirSeamsWhileTheLevelTakesTheRest) {
+    Drawing drawing;
+    WriteImage(drawing.folder / "wood.png");
+    AddPatchesAndASeam(drawing.root, 24, AddMaterial(drawing.model, "red"), AddMaterial(drawing.model, "blue"),
+                       AddMaterial(drawing.model, "wood", drawing.folder / "wood.png"));
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(drawing.file)));
+    const Model& model = conversion.GetModel();
+    size_t stored = 0;
+    for (size_t i = 0; i < model.GetMeshCount(); ++i) stored += Triangles(*model.GetMesh(i));
+
+    for (const float level : {0.5f, 0.75f, 0.9f}) {
+        SCOPED_TRACE(level);
+        const auto meshes = conversion.GetImport().GetSimplifiedMeshes(level, true, false);
+        size_t kept = 0;
+        double wallArea = 0;
+        for (const aiMesh& mesh : *meshes) {
+            kept += Triangles(mesh);
+            for (const aiFace& face : FacesOf(mesh)) {
+                const auto corner = [&](unsigned k) { return face.mIndices[k]; };
+                if (mesh.mVertices[corner(0)].y != -20) continue;
+                const aiVector3D a = mesh.mVertices[corner(0)], b = mesh.mVertices[corner(1)],
+                                 c = mesh.mVertices[corner(2)];
+                wallArea += ((b - a) ^ (c - a)).Length() / 2;
+                // Each triangle takes the coordinates of one square, whichever it lies on.
+                const float shift = mesh.mTextureCoords[0][corner(0)].x - mesh.mVertices[corner(0)].x / 10;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const aiVector3D &p = mesh.mVertices[corner(k)], &uv = mesh.mTextureCoords[0][corner(k)];
+                    EXPECT_NEAR(uv.x, p.x / 10 + shift, 1e-4);
+                    EXPECT_NEAR(uv.y, p.z / 10, 1e-4);
+                }
+                EXPECT_TRUE(std::abs(shift) < 1e-4 || std::abs(shift - 0.5) < 1e-4) << shift;
+            }
+        }
+        EXPECT_LE(kept, 1.1 * stored * (1 - level) + 8 + meshes->size());
+        EXPECT_NEAR(wallArea, 200, 1e-3);
     }
 }
 
