@@ -42,6 +42,9 @@ constexpr size_t longestPath = 65536;
 constexpr int refused = 10;
 /// What the program may take beyond a copy's own time to answer.
 constexpr std::chrono::seconds answerMargin{10};
+/// How often a request is asked of a new channel when the server ends under it. A program that ends slowly, as one
+/// whose crash a sanitizer reports first, can still take the channel of the second attempt with it.
+constexpr int attempts = 3;
 /// The processor time of a copy past which it is killed outright, beyond that at which it is asked to end.
 constexpr rlim_t cpuGrace = 2;
 
@@ -553,7 +556,7 @@ ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& l
                               static_cast<uint64_t>(limits.timePerMegatexel.count()), limits.memoryMiB,
                               static_cast<uint64_t>(limits.processorTime.count()), input.size()};
         // The server may have ended just before it was asked, so a failed request is asked again of a new one.
-        for (int attempt = 0; attempt < 2 && !pool.Stopped(); ++attempt) {
+        for (int attempt = 0; attempt < attempts && !pool.Stopped(); ++attempt) {
             if (channel->fd < 0 && !pool.Open(channel)) {
                 if (pool.Stopped()) break;
                 return {false, "Cannot open input image: cannot run " + Program::Path().string()};
@@ -569,7 +572,7 @@ ConvertImageResult Decode(const fs::path& input, Pixels& pixels, const Limits& l
             pool.Reopen(channel);
         }
         if (pool.Stopped()) return {false, "Cannot read input image: the host is closing"};
-        return {false, "Cannot read input image: its decoder program ended twice while reading it"};
+        return {false, "Cannot read input image: its decoder program ended each time that it read it"};
     } catch (const std::exception& error) {
         return {false, std::string("An unexpected error occurred, last error: ") + error.what()};
     }
