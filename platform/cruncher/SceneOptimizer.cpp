@@ -209,10 +209,12 @@ void CSceneOptimizer::Precompute(std::stop_token stop) {
 
     stepCounts.assign(parts.size(), {});
     isShown.assign(parts.size(), true);
+    isHeld.assign(parts.size(), false);
     std::vector<std::vector<Descent>> ways(parts.size());
     for (uint32_t i = 0; i < parts.size(); ++i) {
         const std::vector<MultiresolutionObject::Step> steps = parts[i].object->Steps();
         for (const auto& step : steps) stepCounts[i].push_back(step.triangles);
+        isHeld[i] = !steps.back().isBare;
 
         // Area times squared length grows with the fourth power of the scale, and each placement shows it.
         const C3DSceneNode& node = source.GetNodes()[parts[i].nodes.front()];
@@ -269,7 +271,7 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
     };
     // What the scene does not show has no shape to lose, and no part in what the rest gives up. It keeps the share of
     // its own triangles.
-    size_t kept = 0;
+    size_t kept = 0, held = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::vector<size_t>& counts = stepCounts[i];
         if (!isShown[i]) {
@@ -280,14 +282,23 @@ std::vector<CSceneOptimizer::Choice> CSceneOptimizer::Choose(double ratio) const
             continue;
         }
         kept += choices[i].triangles = counts.front();
+        if (isHeld[i]) held += counts.back() - std::min(counts.back(), share(counts.front()));
     }
     const size_t target = share(kept);
+    // Where protected seams hold parts above their share, the others make up for it only where that does not show:
+    // they would go whole.
+    const size_t fair = target + held;
+    std::vector<bool> isBlocked(parts.size());
 
     // Takes the steps in their order until the counts add up to the target. The object that steps over it by more than
     // the slack stops short, which costs a simplification of its own.
     const size_t lowest = target - target / 100;
     for (const auto& [cost, step, from, part, isVisible] : descents) {
         if (kept <= target || (kept <= target + spareTriangles && isVisible)) break;
+        if (isBlocked[part] || (isVisible && kept <= fair)) {
+            isBlocked[part] = true;
+            continue;
+        }
         const size_t had = stepCounts[part][from], left = stepCounts[part][step];
         if (kept - (had - left) < lowest) {
             choices[part] = {from, had - (kept - target)};

@@ -103,6 +103,7 @@ private:
     bool isPrecomputed = false;
     std::vector<std::vector<size_t>> stepCounts;  ///< The triangles of each part's steps.
     std::vector<bool> isShown;
+    std::vector<bool> isHeld;       ///< Whether protected seams stop a part before it could give up all.
     std::vector<Descent> descents;  ///< Of all parts, in the order in which they are taken.
 };
 

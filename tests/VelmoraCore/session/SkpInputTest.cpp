@@ -170,6 +170,37 @@ void AddPatchesAndASeam(SUEntitiesRef entities, int cells, SUMaterialRef red, SU
     Ok(SUEntitiesFill(entities, input, true));
 }
 
+/// A floor of `tiles` by `tiles` square faces, each with `texture` placed on its own, so that the coordinates jump at
+/// every edge.
+void AddTiles(SUEntitiesRef entities, int tiles, SUMaterialRef texture) {
+    constexpr double size = 10;
+    std::vector<SUPoint3D> points;
+    for (int i = 0; i <= tiles; ++i) {
+        for (int j = 0; j <= tiles; ++j) points.push_back({size * i, size * j, 0});
+    }
+    OwnedGeometryInput input;
+    Ok(SUGeometryInputCreate(input.Out()));
+    Ok(SUGeometryInputSetVertices(input, points.size(), points.data()));
+    const auto at = [&](int i, int j) { return static_cast<size_t>(i * (tiles + 1) + j); };
+    for (int i = 0; i < tiles; ++i) {
+        for (int j = 0; j < tiles; ++j) {
+            const size_t corners[] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+            OwnedLoopInput loop;
+            Ok(SULoopInputCreate(loop.Out()));
+            SUMaterialInput paint{.uvCount = 4, .material = texture};
+            for (size_t k = 0; k < 4; ++k) {
+                Ok(SULoopInputAddVertexIndex(loop, corners[k]));
+                paint.uvs[k] = {points[corners[k]].x / size + 0.37 * j, points[corners[k]].y / size + 0.61 * i};
+                paint.vertexIndices[k] = corners[k];
+            }
+            size_t face = 0;
+            Ok(SUGeometryInputAddFace(input, loop.Out(), &face));
+            Ok(SUGeometryInputFaceSetFrontMaterial(input, face, &paint));
+        }
+    }
+    Ok(SUEntitiesFill(entities, input, true));
+}
+
 /// A prism of `sides` around the z axis, of `rows` rows of side faces, whose side faces meet along soft and smooth
 /// edges where `isSmooth`. The rims around its two caps are hard.
 void AddPrism(SUEntitiesRef entities, int sides, int rows, bool isSmooth) {
@@ -354,6 +385,37 @@ TEST(SkpInput, PreservedTextureCoordinatesKeepTheirSeamsWhileTheLevelTakesTheRes
         EXPECT_LE(kept, 1.1 * stored * (1 - level) + 8 + meshes->size());
         EXPECT_NEAR(wallArea, 200, 1e-3);
     }
+}
+
+// Tiles whose texture jumps at every edge cannot give up a triangle when texture coordinates are preserved. The torus
+// beside them gives up its own share, and no more: it would vanish to make up for them.
+TEST(SkpInput, WhatPreservedSeamsHoldIsNotTakenFromTheOtherObjects) {
+    Drawing drawing;
+    WriteImage(drawing.folder / "wood.png");
+    SUEntitiesRef tiles, torus;
+    drawing.AddGroup(drawing.root, tiles);
+    drawing.AddGroup(drawing.root, torus, Translation(0, 200, 0));
+    AddTiles(tiles, 12, AddMaterial(drawing.model, "wood", drawing.folder / "wood.png"));
+    AddTorus(torus, 2000);
+    Conversion conversion;
+    ASSERT_TRUE(conversion.Load(drawing.Save(drawing.file)));
+    const Model& model = conversion.GetModel();
+    ASSERT_EQ(model.GetMeshCount(), 2u);
+    const size_t tileTriangles = Triangles(*model.GetMesh(0)), torusTriangles = Triangles(*model.GetMesh(1));
+    ASSERT_EQ(tileTriangles, 288u);
+    const Measures full = MeasureModel(model);
+
+    for (const float level : {0.75f, 0.9f}) {
+        SCOPED_TRACE(level);
+        const auto meshes = conversion.GetImport().GetSimplifiedMeshes(level, true, false);
+        ASSERT_EQ(meshes->size(), 2u);
+        EXPECT_EQ(Triangles(meshes->at(0)), tileTriangles);
+        EXPECT_LE(Triangles(meshes->at(1)), 1.1 * torusTriangles * (1 - level) + 8);
+        EXPECT_GE(Triangles(meshes->at(1)), 0.5 * torusTriangles * (1 - level));
+    }
+    conversion.session.modifiers.simplificationLevel = 0.9f;
+    conversion.session.modifiers.simplificationPreserveUvs = true;
+    ExpectSameShape(conversion.ExportAndMeasure(), full, 0.05);
 }
 
 // Smoothing comes from the edges of a .skp file, which a simplification that preserves normals keeps as they are: a
