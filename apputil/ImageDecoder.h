@@ -43,7 +43,7 @@ struct Limits {
 /// are decoded at once, each on a channel to a server of its own, which the one program forks.
 ConvertImageResult Decode(const boost::filesystem::path& input, Pixels& pixels, const Limits& limits = {});
 
-/// Ends every program now, for the host's end: decodes that run fail at once, and none starts again.
+/// Ends the program and its servers now, for the host's end: decodes that run fail at once, and none starts again.
 void Stop();
 
 /// The program's own loop: serves each channel that the host sends on the standard input in a copy of itself, which
