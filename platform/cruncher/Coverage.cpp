@@ -12,6 +12,12 @@ using math::double3;
 /// Cells along the longest side of a grid at most: a triangle is listed in every cell within reach of it.
 constexpr double mostCellsAcross = 32;
 
+/// About as many cells along the longest side as the square root of the triangles: a surface spreads over a plane
+/// more than through a volume, and each triangle then reaches into few cells.
+double CellsAcross(size_t triangles) {
+    return std::clamp(std::round(std::sqrt(double(triangles))), 1.0, mostCellsAcross);
+}
+
 struct Triangle {
     std::array<double3, 3> corners;
     uint32_t material;
@@ -33,7 +39,8 @@ void SpreadPoints(std::span<const Triangle> triangles, size_t count, Visit visit
     for (const Triangle& t : triangles) {
         owed += Shape{t.corners[0], t.corners[1], t.corners[2]}.Area() / total * double(count);
         for (; owed >= 1; owed -= 1, ++n) {
-            double u = std::fmod(0.5 + g1 * double(n), 1.0), v = std::fmod(0.5 + g2 * double(n), 1.0);
+            const auto fraction = [](double x) { return x - std::floor(x); };
+            double u = fraction(0.5 + g1 * double(n)), v = fraction(0.5 + g2 * double(n));
             if (u + v > 1) std::tie(u, v) = std::pair(1 - u, 1 - v);
             const auto& [a, b, c] = t.corners;
             visit(a + (b - a) * u + (c - a) * v, t.material);
@@ -67,17 +74,18 @@ public:
     Grid(std::vector<Triangle> all, double reach) : triangles(std::move(all)), reach(reach) {
         low = double3{1, 1, 1} * std::numeric_limits<double>::max();
         double3 high = low * -1;
+        boxes.reserve(triangles.size());
         for (const Triangle& t : triangles) {
-            for (const double3& corner : t.corners) {
-                low = low.Min(corner);
-                high = high.Max(corner);
-            }
+            const auto& [a, b, c] = t.corners;
+            boxes.push_back({a.Min(b).Min(c), a.Max(b).Max(c)});
+            low = low.Min(boxes.back()[0]);
+            high = high.Max(boxes.back()[1]);
         }
         low = low - double3{1, 1, 1} * reach;
         high = high + double3{1, 1, 1} * reach;
         const double3 extent = high - low;
         const double longest = std::max({extent.x, extent.y, extent.z});
-        cell = std::max(reach, longest / mostCellsAcross);
+        cell = std::max(reach, longest / CellsAcross(triangles.size()));
         if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
         for (int k = 0; k < 3; ++k)
             counts[k] = std::clamp(int(std::ceil(Axis(extent, k) / cell)), 1, int(mostCellsAcross) + 1);
@@ -103,6 +111,8 @@ public:
         for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
             const Triangle& t = triangles[members[i]];
             if (isCovered && t.material != own) continue;
+            const auto& [boxLow, boxHigh] = boxes[members[i]];
+            if ((boxLow - p).Max(p - boxHigh).Max({0, 0, 0}).LengthSq() > reach * reach) continue;
             if ((Nearest(p, t.corners[0], t.corners[1], t.corners[2]) - p).LengthSq() > reach * reach) continue;
             if (t.material == own) return {true, true};
             isCovered = true;
@@ -120,9 +130,7 @@ private:
     template <typename Visit>
     void ForEachCell(Visit visit) const {
         for (uint32_t i = 0; i < triangles.size(); ++i) {
-            const auto& [a, b, c] = triangles[i].corners;
-            const double3 from = a.Min(b).Min(c) - double3{1, 1, 1} * reach,
-                          to = a.Max(b).Max(c) + double3{1, 1, 1} * reach;
+            const double3 from = boxes[i][0] - double3{1, 1, 1} * reach, to = boxes[i][1] + double3{1, 1, 1} * reach;
             std::array<int, 3> first, last;
             for (int k = 0; k < 3; ++k) {
                 first[k] = std::clamp(int(std::floor((Axis(from, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
@@ -137,6 +145,7 @@ private:
     }
 
     std::vector<Triangle> triangles;
+    std::vector<std::array<double3, 2>> boxes;  ///< Of each triangle, its lowest and highest corner.
     double reach;
     double3 low;
     double cell = 1;

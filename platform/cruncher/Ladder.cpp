@@ -158,10 +158,12 @@ SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target,
 }
 
 /// On a small surface, how much more than the best way another may lose or add, or over this share of the whole,
-/// to repaint less; and by how little two ways' repainting differs to count as alike.
+/// to repaint less; by how little two ways' repainting differs to count as alike; and how little repainting needs no
+/// other way.
 constexpr double coverRatio = 1.3;
 constexpr double coverShare = 0.002;
 constexpr double alikeShare = 0.002;
+constexpr double littleRepainted = 0.005;
 
 /// The shares of the way from the target to where held borders stop showing no change, at which they give way.
 constexpr std::array<double, 3> releasedAt{0.25, 0.5, 0.75};
@@ -170,9 +172,10 @@ constexpr int releasedFirst = int(releasedAt.size()) + 2;
 
 /// The ways down from `from` to `target`, those that hold the material borders first. Where holding them would change
 /// the shape visibly before the target, some ways hold them part of the way and let them go for the rest, so that
-/// they give way only where the count leaves no room for them; a small surface tries more of such ways.
+/// they give way only where the count leaves no room for them. Where a surface is measured as it shows, more such
+/// ways are tried, unless giving the borders up at once repaints little.
 std::vector<Way> WaysDown(const Surface& surface, const Indices& from, double error, size_t target, bool border,
-                          bool isSmall) {
+                          const Coverage* coverage) {
     std::vector<Way> ways;
     const auto add = [&](Indices indices, double wayError, int release) {
         if (IsCloseEnough(indices, target)) ways.push_back({std::move(indices), wayError, border, release});
@@ -186,11 +189,16 @@ std::vector<Way> WaysDown(const Surface& surface, const Indices& from, double er
         ways.push_back({std::move(seamless.indices), seamlessError, border, releasedFirst});
         return ways;
     }
+    // Where giving them up at once repaints little, no other way need be tried.
+    if (coverage && coverage->Of(first.indices).repainted <= littleRepainted) {
+        ways.push_back({std::move(first.indices), firstError, border, releasedFirst});
+        return ways;
+    }
     // Held for as long as that shows no change, then let go.
     double heldError = error;
     const Indices bounded = Simplify(surface, from, target, Method::CollapseEdges, heldError, visibleError);
     const size_t stopped = TriangleCount(bounded);
-    if (isSmall && stopped > target) {
+    if (coverage && stopped > target) {
         double throughError = error;
         add(Simplify(surface, from, target, Method::CollapseEdges, throughError), throughError, 0);
         for (size_t i = 0; i < releasedAt.size(); ++i) {
@@ -280,16 +288,18 @@ void Ladder::Extend(std::stop_token stop) {
         Rung rung;
         if (triesSeamless) {
             const Rung& from = SourceFor(rungs.size() - 1);
-            std::vector<Way> ways = WaysDown(surface, from.indices, from.collapseError, target, holdsBorder, IsSmall());
+            std::vector<Way> ways =
+                WaysDown(surface, from.indices, from.collapseError, target, holdsBorder, ShownCoverage());
             if (triesBoth) {
-                std::ranges::move(WaysDown(surface, from.indices, from.collapseError, target, true, IsSmall()),
+                std::ranges::move(WaysDown(surface, from.indices, from.collapseError, target, true, nullptr),
                                   std::back_inserter(ways));
             }
             // Going on from the rung before keeps what it held, where starting afresh would let it go.
             if (coverage && &from != &rungs.back()) {
                 const Rung& last = rungs.back();
-                std::ranges::move(WaysDown(surface, last.indices, last.collapseError, target, holdsBorder, true),
-                                  std::back_inserter(ways));
+                std::ranges::move(
+                    WaysDown(surface, last.indices, last.collapseError, target, holdsBorder, ShownCoverage()),
+                    std::back_inserter(ways));
             }
             Chosen chosen = Choose(std::move(ways));
             rung = {.indices = std::move(chosen.way.indices),
@@ -362,19 +372,20 @@ Indices Ladder::Reduce(size_t from, size_t target) const {
     if (TriesSeamless()) {
         // Material borders may give way as on the way down to a rung.
         std::vector<Way> ways =
-            WaysDown(surface, source.indices, source.collapseError, target, constraints.border, IsSmall());
+            WaysDown(surface, source.indices, source.collapseError, target, constraints.border, ShownCoverage());
         if (coverage) {
             // On a small surface, every way is measured as it would show, and the best serves wherever it starts.
             if (&rung != &source) {
-                std::ranges::move(WaysDown(surface, rung.indices, rung.collapseError, target, constraints.border, true),
-                                  std::back_inserter(ways));
+                std::ranges::move(
+                    WaysDown(surface, rung.indices, rung.collapseError, target, constraints.border, ShownCoverage()),
+                    std::back_inserter(ways));
             }
             return Choose(std::move(ways)).way.indices;
         }
         Chosen best = Choose(std::move(ways));
         if (&rung != &source) {
-            Chosen other =
-                Choose(WaysDown(surface, rung.indices, rung.collapseError, target, constraints.border, IsSmall()));
+            Chosen other = Choose(
+                WaysDown(surface, rung.indices, rung.collapseError, target, constraints.border, ShownCoverage()));
             const bool isBetter = other.way.release <= best.way.release && other.cost < clearlyBetter * best.cost &&
                                   other.measure.lost <= best.measure.lost &&
                                   other.measure.total - other.measure.lost <= best.measure.total - best.measure.lost;
@@ -408,38 +419,52 @@ bool Ladder::IsSmall() const {
     return TriangleCount(rungs.front().indices) <= remembered;
 }
 
-Ladder::Chosen Ladder::Choose(std::vector<Way> ways) const {
-    std::vector<Chosen> measured;
-    for (Way& way : ways) {
-        const Deviation::Measure measure = MeasureOf(way.indices).value_or(Deviation::Measure{});
-        const double cost = CostOf(measure, way.indices, {.border = way.border, .seams = way.release == 0});
-        const Coverage::Shares shares = coverage ? coverage->Of(way.indices) : Coverage::Shares{};
-        measured.push_back({std::move(way), measure, cost, shares});
-    }
-    if (coverage) return ChooseByCoverage(std::move(measured));
-    // A large surface is not measured as it shows: the cheapest serves.
-    return std::move(*std::ranges::min_element(measured, {}, &Chosen::cost));
+const Coverage* Ladder::ShownCoverage() const {
+    return coverage ? &*coverage : nullptr;
 }
 
-Ladder::Chosen Ladder::ChooseByCoverage(std::vector<Chosen> measured) const {
+Ladder::Chosen Ladder::Choose(std::vector<Way> ways) const {
+    std::vector<Chosen> measured;
+    const auto price = [&](Chosen& way) {
+        way.measure = MeasureOf(way.way.indices).value_or(Deviation::Measure{});
+        way.cost = CostOf(way.measure, way.way.indices, {way.way.border, way.way.release == 0});
+    };
+    for (Way& way : ways) {
+        measured.push_back({std::move(way), {}, 0, {}});
+        if (coverage) {
+            measured.back().shares = coverage->Of(measured.back().way.indices);
+        } else {
+            price(measured.back());
+        }
+    }
+    // A large surface is not measured as it shows: the cheapest serves.
+    if (!coverage) return std::move(*std::ranges::min_element(measured, {}, &Chosen::cost));
+
+    // Of the ways that cover the surface about as well as the best, those that repaint least, and of them the cheapest.
     double leastLost = 1, leastAdded = 1;
     for (const Chosen& way : measured) {
         leastLost = std::min(leastLost, way.shares.lost);
         leastAdded = std::min(leastAdded, way.shares.added);
     }
     const double mostLost = coverRatio * leastLost + coverShare, mostAdded = coverRatio * leastAdded + coverShare;
-    // Of the ways that cover the surface about as well as the best, the one that repaints least; of those alike, the
-    // cheapest.
-    auto best = measured.end();
-    for (auto it = measured.begin(); it != measured.end(); ++it) {
-        if (it->shares.lost > mostLost || it->shares.added > mostAdded) continue;
-        const bool isBetter = best == measured.end() || it->shares.repainted < best->shares.repainted - alikeShare ||
-                              (it->shares.repainted <= best->shares.repainted + alikeShare && it->cost < best->cost);
-        if (isBetter) best = it;
+    const auto isClose = [&](const Chosen& way) {
+        return way.shares.lost <= mostLost && way.shares.added <= mostAdded;
+    };
+    double leastRepainted = std::numeric_limits<double>::infinity();
+    for (const Chosen& way : measured) {
+        if (isClose(way)) leastRepainted = std::min(leastRepainted, way.shares.repainted);
     }
-    const auto cheapest = std::ranges::min_element(measured, {}, &Chosen::cost);
-    if (best == measured.end()) best = cheapest;
-    return std::move(*best);
+    std::optional<size_t> best;
+    for (size_t i = 0; i < measured.size(); ++i) {
+        // Where none is close, each is a candidate.
+        if (std::isfinite(leastRepainted) &&
+            !(isClose(measured[i]) && measured[i].shares.repainted <= leastRepainted + alikeShare)) {
+            continue;
+        }
+        price(measured[i]);
+        if (!best || measured[i].cost < measured[*best].cost) best = i;
+    }
+    return std::move(measured[*best]);
 }
 
 bool Ladder::TriesSeamless() const {

@@ -81,11 +81,12 @@ private:
     bool TriesSeamless() const;
     /// Whether every rung starts from the full surface.
     bool IsSmall() const;
-    /// Of ways down to one target, on a small surface the one that repaints least at a shape about as good as the
-    /// best's, else the cheapest. `ways` must not be empty, and the ladder measured.
+    /// Where the ways down are measured as they show, the measure.
+    const Coverage* ShownCoverage() const;
+    /// Of ways down to one target, where they are measured as they show the cheapest of those that repaint least while
+    /// they cover the surface about as well as the best, else the cheapest. `ways` must not be empty, and the ladder
+    /// measured.
     Chosen Choose(std::vector<Way> ways) const;
-    /// Of measured ways, the one that repaints least while it covers the surface about as well as the best.
-    Chosen ChooseByCoverage(std::vector<Chosen> measured) const;
     /// `Rung::cost` of the triangles, made with `constraints`.
     double CostOf(const Deviation::Measure& measure, const Indices& indices, Constraints constraints) const;
 
