@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <fmt/format.h>
@@ -47,12 +48,25 @@ size_t TriangleCount(const aiMesh& mesh) {
     return Utils::TriangleIndices(mesh).size() / 3;
 }
 
+/// The most of a model's surface that may show another material at a level. The levels listed still repaint more:
+/// holding their material borders there changes the shape visibly, so they are held to what they show now.
+double MostRepainted(const std::string& name, double level) {
+    static const std::map<std::pair<std::string, double>, double> stillRepainted{
+        {{"v17-chapel.skp", 0.75}, 0.21},      {{"v17-chapel.skp", 0.9}, 0.18},
+        {{"PineTree_Snow_2.obj", 0.75}, 0.19}, {{"PineTree_Snow_2.obj", 0.9}, 0.19},
+        {{"PineTree_Snow_4.obj", 0.75}, 0.08}, {{"PineTree_Snow_4.obj", 0.9}, 0.23},
+        {{"Rock_Snow_2.obj", 0.5}, 0.04},      {{"Rock_Snow_4.obj", 0.5}, 0.13},
+        {{"Rock_Snow_6.obj", 0.5}, 0.15},      {{"Rock_Snow_6.obj", 0.75}, 0.13}};
+    if (const auto still = stillRepainted.find({name, level}); still != stillRepainted.end()) return still->second;
+    return level < 0.6 ? 0.02 : level < 0.8 ? 0.05 : 0.1;
+}
+
 /// Simplifies the loaded model to each level and holds what is left, placed as the tree places it, against
-/// meshoptimizer's simplification of the whole scene to as many triangles. The trace says how much of the original
-/// shows another material. A
-/// mesh placed more than once counts once in the level, a share of the triangles stored, but as often as it shows in
-/// the comparison. Gives false for a model without triangles.
-bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name) {
+/// meshoptimizer's simplification of the whole scene to as many triangles, and, where it `holdsRepainting`, how much
+/// of the original shows another material to `MostRepainted`. A mesh placed more than once counts once in the level, a
+/// share of the triangles stored, but as often as it shows in the comparison. Gives false for a model without
+/// triangles.
+bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name, bool holdsRepainting = true) {
     const Model& model = conversion.GetModel();
     const Triangles original =
         PlacedTriangles(model.root, [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); });
@@ -82,6 +96,9 @@ bool ExpectCoversAsTheReference(Conversion& conversion, const std::string& name)
                         name, level, got.lost, wanted.lost, got.added, wanted.added, repainted, ours.size() / 3,
                         original.size() / 3, reference.size() / 3, kept));
         EXPECT_LE(kept, 1.1 * stored * (1 - level) + 8 + meshes->size());
+        if (holdsRepainting) {
+            EXPECT_LE(repainted, MostRepainted(name, level));
+        }
         // Where the reference keeps almost nothing, or could not come down to the count, there is no shape to compare
         // with.
         if (reference.size() / 3 < 4 || reference.size() / 3 > 1.1 * double(ours.size() / 3) + 8) continue;
@@ -277,6 +294,47 @@ std::string TilesObj() {
                 obj += fmt::format("f {} {} {}\nf {} {} {}\n", index(i, j), index(i + 1, j), index(i + 1, j + 1),
                                    index(i, j), index(i + 1, j + 1), index(i, j + 1));
             }
+        }
+    }
+    return obj;
+}
+
+/// A low-poly rock: a sphere of 320 faces, each corner moved in or out by up to 15 %, with a cap of snow on the
+/// upper part, whose border runs across the bumps.
+std::string SnowCappedRockObj() {
+    constexpr double t = 1.618033988749895;
+    std::vector<math::double3> points{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                      {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<std::array<size_t, 3>> faces{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                             {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    for (math::double3& p : points) p = p.Normalized();
+    for (int round = 0; round < 2; ++round) {
+        std::map<std::pair<size_t, size_t>, size_t> middles;
+        const auto middle = [&](size_t a, size_t b) {
+            const auto [at, isNew] = middles.try_emplace(std::minmax(a, b), points.size());
+            if (isNew) points.push_back(((points[a] + points[b]) / 2).Normalized());
+            return at->second;
+        };
+        std::vector<std::array<size_t, 3>> finer;
+        for (const auto& [a, b, c] : faces) {
+            const size_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            finer.insert(finer.end(), {{a, ab, ca}, {b, bc, ab}, {c, ca, bc}, {ab, bc, ca}});
+        }
+        faces = std::move(finer);
+    }
+    std::string obj = "mtllib rock.mtl\n";
+    for (size_t i = 0; i < points.size(); ++i) {
+        const math::double3 p = points[i] * (1 + 0.15 * std::sin(double(i) * 12.9898 + 78.233));
+        obj += fmt::format("v {} {} {}\n", p.x, p.y, p.z);
+        points[i] = p;
+    }
+    for (const char* material : {"rock", "snow"}) {
+        obj += fmt::format("usemtl {}\n", material);
+        for (const auto& [a, b, c] : faces) {
+            const bool isSnow = points[a].z + points[b].z + points[c].z > 3 * 0.2;
+            if (isSnow == (material == std::string("snow"))) obj += fmt::format("f {} {} {}\n", a + 1, b + 1, c + 1);
         }
     }
     return obj;
@@ -576,6 +634,30 @@ TEST(Simplification, CoversABuildingOfOneFaceAGroupAsTheReferenceDoes) {
 }
 
 // One object alone: what the scene's ranking has no part in. The samples join Assimp's models where they are given.
+TEST(Simplification, KeepsASnowCapWhereItWasAtHalfTheTriangles) {
+    // Giving the snow's border up would cover the rock as well, and paint a fiftieth of it the other way.
+    Conversion conversion;
+    WriteFile(conversion.folder / "rock.mtl", "newmtl rock\nKd 0.4 0.4 0.4\nnewmtl snow\nKd 1 1 1\n");
+    ASSERT_TRUE(conversion.Load("rock.obj", SnowCappedRockObj()));
+    const Model& model = conversion.GetModel();
+    const auto originalAt = [&](size_t i) -> const aiMesh& { return *model.GetMesh(i); };
+    const Triangles original = PlacedTriangles(model.root, originalAt);
+    ASSERT_EQ(original.size() / 3, 320u);
+
+    const auto meshes = conversion.GetImport().GetSimplifiedMeshes(0.5f, false, false);
+    ASSERT_TRUE(meshes);
+    const auto simplifiedAt = [&](size_t i) -> const aiMesh& { return meshes->at(i); };
+    const Triangles ours = PlacedTriangles(model.root, simplifiedAt);
+    const Cover got = MeasureCover(original, ours),
+                wanted = MeasureCover(original, ReferenceSimplification(original, ours.size() / 3));
+    EXPECT_LE(ours.size() / 3, 161u);
+    EXPECT_LE(got.lost, 1.5 * wanted.lost + 0.01);
+    EXPECT_LE(got.added, 1.5 * wanted.added + 0.01);
+    EXPECT_LE(MeasureRepainted(original, PlacedMaterials(model.root, originalAt), ours,
+                               PlacedMaterials(model.root, simplifiedAt)),
+              0.005);
+}
+
 TEST(Simplification, CoversEachMeshAloneAsTheReferenceDoes) {
     std::vector<fs::path> files = AssimpTestModels();
     const size_t assimpsOwn = files.size();
@@ -605,7 +687,7 @@ TEST(Simplification, CoversAssimpsTestModelsAsTheReferenceDoes) {
     for (const fs::path& file : AssimpTestModels()) {
         Conversion conversion;
         if (LoadModelFile(conversion, file)) {
-            count += ExpectCoversAsTheReference(conversion, fs::relative(file, assimpModels).string());
+            count += ExpectCoversAsTheReference(conversion, fs::relative(file, assimpModels).string(), false);
         }
     }
     EXPECT_GT(count, 70);
