@@ -111,6 +111,12 @@ struct SteppedDown {
     bool keptSeams = true;  ///< Whether the material borders and protected seams are all still there.
 };
 
+/// Whether the count leaves room for an exact border. Where it does not, asking for one changes nothing.
+bool CanHoldBorder(const Surface& surface, size_t target) {
+    const size_t borderPoints = surface.BorderPoints().size();
+    return borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints;
+}
+
 /// Gives up exact borders where they are to be held, material borders and then topology, each only if it stands in the
 /// way of the target or would cost the shape visibly. Each try starts from `from`: going on from where a bounded one
 /// stopped, meshoptimizer would take for free what the collapses so far cost, and what is left to take would cost the
@@ -118,8 +124,7 @@ struct SteppedDown {
 SteppedDown StepDown(const Surface& surface, const Indices& from, size_t target, Ladder::Constraints constraints,
                      double& error) {
     const double errorBefore = error;
-    const size_t borderPoints = surface.BorderPoints().size();
-    if (constraints.border && borderPoints > 0 && target >= minTrianglesPerBorderPoint * borderPoints) {
+    if (constraints.border && CanHoldBorder(surface, target)) {
         Indices indices = Simplify(surface, from, target, Method::CollapseInnerEdges, error, visibleError);
         if (IsCloseEnough(indices, target)) return {std::move(indices)};
         error = errorBefore;
@@ -309,8 +314,10 @@ void Ladder::Extend(std::stop_token stop) {
                     .constraints = {.border = chosen.way.border, .seams = chosen.way.release == 0},
                     .keptSeams = chosen.way.release == 0};
         } else {
-            rung = MakeRung(target, {.border = holdsBorder});
-            if (triesBoth) {
+            // A border that the count cannot hold makes the same rung either way, which then counts as held.
+            const bool isHeldAnyway = triesBoth && !CanHoldBorder(surface, target);
+            rung = MakeRung(target, {.border = holdsBorder || isHeldAnyway});
+            if (triesBoth && !isHeldAnyway) {
                 Rung held = MakeRung(target, {.border = true});
                 if (held.cost <= rung.cost) rung = std::move(held);
             }
