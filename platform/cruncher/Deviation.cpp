@@ -26,25 +26,48 @@ constexpr double cellsAcrossATriangle = 4;
 /// On average, in how many cells of a grid a triangle may be listed.
 constexpr size_t maxEntriesPerTriangle = 16;
 
-/// Whether a triangle reaches into a cube, whose own axes it is known to overlap: no edge's cross product with an axis,
-/// nor the normal, separates them (Akenine-Moeller, Fast 3D Triangle-Box Overlap Testing).
-bool Touches(const std::array<double3, 3>& triangle, const double3& centre, double half) {
-    const std::array<double3, 3> v{triangle[0] - centre, triangle[1] - centre, triangle[2] - centre};
-    // A little wider, so that rounding loses no triangle that grazes it.
-    const double reach = half * (1 + 1e-9);
-    const auto separates = [&](const double3& axis) {
-        const double p0 = axis.Dot(v[0]), p1 = axis.Dot(v[1]), p2 = axis.Dot(v[2]);
-        const double radius = reach * (std::abs(axis.x) + std::abs(axis.y) + std::abs(axis.z));
-        return std::min({p0, p1, p2}) > radius || std::max({p0, p1, p2}) < -radius;
-    };
-    const std::array<double3, 3> edges{v[1] - v[0], v[2] - v[1], v[0] - v[2]};
-    for (const double3& edge : edges) {
-        for (const double3& axis : {double3{1, 0, 0}, double3{0, 1, 0}, double3{0, 0, 1}}) {
-            if (separates(axis.Cross(edge))) return false;
+/// Whether a triangle reaches into cubes of one size, whose own axes it is known to overlap: no edge's cross product
+/// with an axis, nor the normal, separates them (Akenine-Moeller, Fast 3D Triangle-Box Overlap Testing). The triangle's
+/// reach along each is found once for all the cubes that it may cross.
+class CubeOverlap {
+public:
+    /// In coordinates near the cubes', so that rounding stays small beside them.
+    CubeOverlap(const std::array<double3, 3>& triangle, double half) {
+        const std::array<double3, 3> edges{triangle[1] - triangle[0], triangle[2] - triangle[1],
+                                           triangle[0] - triangle[2]};
+        for (const double3& edge : edges) {
+            for (const double3& axis : {double3{1, 0, 0}, double3{0, 1, 0}, double3{0, 0, 1}}) {
+                Add(triangle, axis.Cross(edge), half);
+            }
         }
+        Add(triangle, edges[0].Cross(edges[1]), half);
     }
-    return !separates(edges[0].Cross(edges[1]));
-}
+
+    bool Touches(const double3& centre) const {
+        for (size_t i = 0; i < axes.size(); ++i) {
+            const double at = axes[i].Dot(centre);
+            if (lows[i] - at > radii[i] || highs[i] - at < -radii[i]) return false;
+        }
+        return true;
+    }
+
+private:
+    void Add(const std::array<double3, 3>& triangle, const double3& axis, double half) {
+        const double p0 = axis.Dot(triangle[0]), p1 = axis.Dot(triangle[1]), p2 = axis.Dot(triangle[2]);
+        // A little wider, so that rounding loses no triangle that grazes it.
+        const double reach = half * (1 + 1e-9);
+        axes[count] = axis;
+        lows[count] = std::min({p0, p1, p2});
+        highs[count] = std::max({p0, p1, p2});
+        radii[count] = reach * (std::abs(axis.x) + std::abs(axis.y) + std::abs(axis.z));
+        ++count;
+    }
+
+    static constexpr size_t axisCount = 10;
+    std::array<double3, axisCount> axes;
+    std::array<double, axisCount> lows, highs, radii;
+    size_t count = 0;
+};
 
 }  // namespace
 
@@ -119,7 +142,10 @@ public:
         return std::max<size_t>(1, static_cast<size_t>(std::ceil(double(wanted) / searched)));
     }
 
-    double DistanceTo(const double3& p) const {
+    /// To the nearest triangle where it lies nearer than `bound`, else `bound`. `isAnyEnough` takes the first
+    /// triangle found nearer than `bound` for the nearest.
+    double DistanceTo(const double3& p, double bound = std::numeric_limits<double>::infinity(),
+                      bool isAnyEnough = false) const {
         std::array<int, 3> at;
         for (int k = 0; k < 3; ++k) at[k] = CellOf(Axis(p, k), k);
         // What lies beyond ring r is farther than r cells and the way out of the point's own cell.
@@ -132,7 +158,7 @@ public:
 
         // Nearer than this, a point lies on the surface: no search for anything nearer pays, as on a flat face.
         const double touching = cell * 1e-9;
-        double bestSq = std::numeric_limits<double>::infinity();
+        double bestSq = bound * bound;
         const int rings = std::max({counts[0], counts[1], counts[2]});
         for (int r = 0; r < rings && (r == 0 || std::sqrt(bestSq) > margin + (r - 1) * cell); ++r) {
             for (int x = std::max(at[0] - r, 0); x <= std::min(at[0] + r, counts[0] - 1); ++x) {
@@ -141,20 +167,26 @@ public:
                         const bool isOnRing =
                             std::max({std::abs(x - at[0]), std::abs(y - at[1]), std::abs(z - at[2])}) == r;
                         if (!isOnRing) continue;
+                        // What a cell holds lies in it, no nearer than the cell.
+                        const double3 cellLow = low + double3{double(x), double(y), double(z)} * cell;
+                        const double3 cellHigh = cellLow + double3{cell, cell, cell};
+                        if ((cellLow - p).Max(p - cellHigh).Max({0, 0, 0}).LengthSq() >= bestSq) continue;
                         const size_t index = (size_t(x) * counts[1] + y) * counts[2] + z;
                         for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
                             // A triangle whose box lies no nearer than the best so far cannot be nearer.
                             const auto& [boxLow, boxHigh] = boxes[members[i]];
                             if ((boxLow - p).Max(p - boxHigh).Max({0, 0, 0}).LengthSq() >= bestSq) continue;
                             const auto& [a, b, c] = triangles[members[i]];
-                            bestSq = std::min(bestSq, (Nearest(p, a, b, c) - p).LengthSq());
-                            if (bestSq <= touching * touching) return std::sqrt(bestSq);
+                            const double distanceSq = (Nearest(p, a, b, c) - p).LengthSq();
+                            if (distanceSq >= bestSq) continue;
+                            bestSq = distanceSq;
+                            if (isAnyEnough || bestSq <= touching * touching) return std::sqrt(bestSq);
                         }
                     }
                 }
             }
         }
-        return std::sqrt(bestSq);
+        return bestSq < bound * bound ? std::sqrt(bestSq) : bound;
     }
 
 private:
@@ -185,12 +217,17 @@ private:
                 from[k] = CellOf(Axis(boxLow, k), k);
                 to[k] = CellOf(Axis(boxHigh, k), k);
             }
-            const bool isSmall = from == to;
+            // A triangle within one row of cells reaches into each of them, as it reaches across its box.
+            const int spanned = (from[0] != to[0]) + (from[1] != to[1]) + (from[2] != to[2]);
+            std::optional<CubeOverlap> overlap;
+            if (spanned > 1) {
+                const auto& [a, b, c] = triangles[i];
+                overlap.emplace(std::array{a - low, b - low, c - low}, cell / 2);
+            }
             for (int x = from[0]; x <= to[0]; ++x) {
                 for (int y = from[1]; y <= to[1]; ++y) {
                     for (int z = from[2]; z <= to[2]; ++z) {
-                        const double3 centre = low + double3{x + 0.5, y + 0.5, z + 0.5} * cell;
-                        if (!isSmall && !Touches(triangles[i], centre, cell / 2)) continue;
+                        if (overlap && !overlap->Touches(double3{x + 0.5, y + 0.5, z + 0.5} * cell)) continue;
                         if (!visit((size_t(x) * counts[1] + y) * counts[2] + z, i)) return false;
                     }
                 }
@@ -211,7 +248,9 @@ private:
 
 namespace {
 
-std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const Indices& indices) {
+/// Those whose corners are finite, and, where asked for, the points of each, sorted.
+std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const Indices& indices,
+                                                std::vector<std::array<uint32_t, 3>>* points = nullptr) {
     std::vector<std::array<double3, 3>> triangles;
     triangles.reserve(indices.size() / 3);
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -222,7 +261,13 @@ std::vector<std::array<double3, 3>> TrianglesOf(const Surface& surface, const In
             isFinite &= position.IsFinite();
             triangle[k] = double3::From(position);
         }
-        if (isFinite) triangles.push_back(triangle);
+        if (!isFinite) continue;
+        triangles.push_back(triangle);
+        if (!points) continue;
+        std::array<uint32_t, 3> corners;
+        for (size_t k = 0; k < 3; ++k) corners[k] = surface.PointOf(indices[i + k]);
+        std::ranges::sort(corners);
+        points->push_back(corners);
     }
     return triangles;
 }
@@ -250,18 +295,21 @@ Deviation::Deviation(const Surface& surface) : surface(surface) {
         box.Enclose(object.GetPointList()[point]);
         skipped += areas[point];
         if (++seen % stride != 0 && seen != used) continue;
-        samples.push_back({double3::From(object.GetPointList()[point]), std::exchange(skipped, 0)});
+        samples.push_back(
+            {double3::From(object.GetPointList()[point]), static_cast<uint32_t>(point), std::exchange(skipped, 0)});
     }
     if (samples.empty()) return;
     size = double3::From(box.Size()).Length();
-    full = std::make_unique<const Grid>(TrianglesOf(surface, surface.Triangles()));
+    full = std::make_unique<const Grid>(TrianglesOf(surface, surface.Triangles(), &fullTriangles));
+    std::ranges::sort(fullTriangles);
 }
 
 Deviation::~Deviation() = default;
 
 std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
     if (samples.empty()) return std::nullopt;
-    std::vector<std::array<double3, 3>> triangles = TrianglesOf(surface, indices);
+    std::vector<std::array<uint32_t, 3>> points;
+    std::vector<std::array<double3, 3>> triangles = TrianglesOf(surface, indices, &points);
     Measure measure;
     const auto count = [&](double area, double distance) {
         measure.largest = std::max(measure.largest, distance);
@@ -275,6 +323,16 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
         return measure;
     }
 
+    // Past the visible distance, a point counts as that far, and its own distance matters only where it is the largest
+    // so far: most of a piece that went lies farther, and searching for how far takes long among slivers. `isExact`
+    // says whether the distance given is the point's own.
+    const auto distanceBy = [&](const Grid& grid, const double3& point, bool& isExact) {
+        isExact = true;
+        if (!std::isfinite(visible)) return grid.DistanceTo(point);
+        if (const double distance = grid.DistanceTo(point, visible); distance < visible) return distance;
+        isExact = !(measure.largest > visible && grid.DistanceTo(point, measure.largest, true) < measure.largest);
+        return isExact ? grid.DistanceTo(point) : visible;
+    };
     // Each way, the points searched stand for all. Gives the area of all.
     const auto countAll = [&](size_t points, size_t stride, const auto& areaOf, const auto& distanceOf) {
         const double before = measure.total;
@@ -290,17 +348,31 @@ std::optional<Deviation::Measure> Deviation::Of(const Indices& indices) const {
         return all;
     };
     // A fold that sticks out shows at the middle of a triangle.
-    const double area = countAll(
-        triangles.size(), full->StrideFor(triangles.size()),
-        [&](size_t i) {
-            return Shape{triangles[i][0], triangles[i][1], triangles[i][2]}.Area();
-        },
-        [&](size_t i) { return full->DistanceTo((triangles[i][0] + triangles[i][1] + triangles[i][2]) / 3); });
+    const auto triangleArea = [&](size_t i) { return Shape{triangles[i][0], triangles[i][1], triangles[i][2]}.Area(); };
+    const std::scoped_lock lock(fullDistancesGuard);
+    const auto triangleDistance = [&](size_t i) {
+        // Most triangles of the finer rungs are the full surface's own, and lie on it.
+        if (std::ranges::binary_search(fullTriangles, points[i])) return 0.0;
+        if (const auto found = fullDistances.find(points[i]); found != fullDistances.end()) return found->second;
+        bool isExact = true;
+        const double distance = distanceBy(*full, (triangles[i][0] + triangles[i][1] + triangles[i][2]) / 3, isExact);
+        if (isExact) fullDistances.emplace(points[i], distance);
+        return distance;
+    };
+    const double area = countAll(triangles.size(), full->StrideFor(triangles.size()), triangleArea, triangleDistance);
     const double added = measure.total;
     const Grid coarse(std::move(triangles));
+    // A point that is still a corner lies on the coarse surface.
+    std::vector<bool> isCorner(surface.GetObject().GetPointList().size());
+    for (const auto& corners : points) {
+        for (const uint32_t point : corners) isCorner[point] = true;
+    }
     countAll(
         samples.size(), coarse.StrideFor(samples.size()), [&](size_t i) { return samples[i].area; },
-        [&](size_t i) { return coarse.DistanceTo(samples[i].point); });
+        [&](size_t i) {
+            bool isExact = true;
+            return isCorner[samples[i].point] ? 0.0 : distanceBy(coarse, samples[i].position, isExact);
+        });
     measure.lost = measure.total - added;
     if (!std::isfinite(measure.largest)) measure = {size, size * size * area, size * size * area};
     measure.largest = std::min(measure.largest, size);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/cruncher/Surface.h"
 
@@ -44,13 +46,27 @@ private:
     class Grid;
 
     struct Sample {
-        math::double3 point;
+        math::double3 position;
+        uint32_t point;
         double area;  ///< That it stands for.
     };
 
     const Surface& surface;
     std::vector<Sample> samples;
+    /// The points of each of the full surface's triangles, sorted within each and then all: a coarser surface keeps
+    /// many of them, and those lie on the full one without a search.
+    std::vector<std::array<uint32_t, 3>> fullTriangles;
     std::unique_ptr<const Grid> full;
+
+    struct PointsHash {
+        size_t operator()(const std::array<uint32_t, 3>& points) const {
+            return std::hash<uint64_t>()((uint64_t{points[0]} << 42) ^ (uint64_t{points[1]} << 21) ^ points[2]);
+        }
+    };
+    /// How far the middle of a triangle, by its points, lies from the full surface, where that was found: a coarser
+    /// surface made from a finer one keeps most of its triangles.
+    mutable std::unordered_map<std::array<uint32_t, 3>, double, PointsHash> fullDistances;
+    mutable std::mutex fullDistancesGuard;
     double size = 0;
     double visible = std::numeric_limits<double>::infinity();
 };

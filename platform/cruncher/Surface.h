@@ -35,7 +35,9 @@ public:
     Indices Triangles() const;
 
     size_t VertexCount() const { return vertices.size(); }
-    const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[vertices[vertex].point]; }
+    /// The object's point that a vertex stands for.
+    uint32_t PointOf(uint32_t vertex) const { return vertices[vertex].point; }
+    const math::float3& PositionOf(uint32_t vertex) const { return object.GetPointList()[PointOf(vertex)]; }
     const math::float3& FacingOf(uint32_t vertex) const { return shading.facings[vertices[vertex].point]; }
 
     /// Whether it lies on the back of a sheet drawn from both sides.
