@@ -1,7 +1,9 @@
 #include "platform/cruncher/Coverage.h"
 
 #include <cmath>
+#include <optional>
 
+#include "platform/cruncher/CubeOverlap.h"
 #include "platform/cruncher/NearestPoint.h"
 
 namespace mootools {
@@ -136,9 +138,20 @@ private:
                 first[k] = std::clamp(int(std::floor((Axis(from, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
                 last[k] = std::clamp(int(std::floor((Axis(to, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
             }
+            // A sliver's box holds many cells that it comes nowhere near. What reaches a cell reaches into the cube
+            // around it that is wider by the reach; a triangle within one row of cells reaches each.
+            const int spanned = (first[0] != last[0]) + (first[1] != last[1]) + (first[2] != last[2]);
+            std::optional<CubeOverlap> overlap;
+            if (spanned > 1) {
+                const auto& [a, b, c] = triangles[i].corners;
+                overlap.emplace(std::array{a - low, b - low, c - low}, cell / 2 + reach);
+            }
             for (int x = first[0]; x <= last[0]; ++x) {
                 for (int y = first[1]; y <= last[1]; ++y) {
-                    for (int z = first[2]; z <= last[2]; ++z) visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+                    for (int z = first[2]; z <= last[2]; ++z) {
+                        if (overlap && !overlap->Touches(double3{x + 0.5, y + 0.5, z + 0.5} * cell)) continue;
+                        visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+                    }
                 }
             }
         }
