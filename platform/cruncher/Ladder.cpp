@@ -171,7 +171,7 @@ constexpr double alikeShare = 0.002;
 constexpr double littleRepainted = 0.005;
 
 /// The shares of the way from the target to where held borders stop showing no change, at which they give way.
-constexpr std::array<double, 3> releasedAt{0.25, 0.5, 0.75};
+constexpr std::array<double, 2> releasedAt{0.25, 0.5};
 /// Released at once, with nothing held before.
 constexpr int releasedFirst = int(releasedAt.size()) + 2;
 
