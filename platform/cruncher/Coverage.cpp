@@ -127,6 +127,25 @@ public:
 private:
     static double Axis(const double3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
+    /// The lowest and highest corner of the box around the part of a triangle between `from` and `to` along axis `k`;
+    /// the lowest above the highest where it has none.
+    static std::array<double3, 2> RangeInSlab(const std::array<double3, 3>& corners, int k, double from, double to) {
+        double3 lowest = double3{1, 1, 1} * std::numeric_limits<double>::infinity(), highest = lowest * -1;
+        const auto take = [&](const double3& point) {
+            lowest = lowest.Min(point);
+            highest = highest.Max(point);
+        };
+        for (size_t n = 0; n < 3; ++n) {
+            const double3 &p = corners[n], &q = corners[(n + 1) % 3];
+            const double pk = Axis(p, k), qk = Axis(q, k);
+            if (pk >= from && pk <= to) take(p);
+            for (const double plane : {from, to}) {
+                if ((pk - plane) * (qk - plane) < 0) take(p + (q - p) * ((plane - pk) / (qk - pk)));
+            }
+        }
+        return {lowest, highest};
+    }
+
     size_t CellCount() const { return size_t(counts[0]) * counts[1] * counts[2]; }
 
     template <typename Visit>
@@ -138,19 +157,34 @@ private:
                 first[k] = std::clamp(int(std::floor((Axis(from, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
                 last[k] = std::clamp(int(std::floor((Axis(to, k) - Axis(low, k)) / cell)), 0, counts[k] - 1);
             }
-            // A sliver's box holds many cells that it comes nowhere near. What reaches a cell reaches into the cube
-            // around it that is wider by the reach; a triangle within one row of cells reaches each.
+            // A sliver's box holds many cells that it comes nowhere near. Slab by slab across its longest side, only
+            // the cells near its part within the slab; of those, the cubes around them wider by the reach that it
+            // reaches into. A triangle within one row of cells reaches each.
             const int spanned = (first[0] != last[0]) + (first[1] != last[1]) + (first[2] != last[2]);
+            const auto& [a, b, c] = triangles[i].corners;
+            const std::array corners{a - low, b - low, c - low};
             std::optional<CubeOverlap> overlap;
-            if (spanned > 1) {
-                const auto& [a, b, c] = triangles[i].corners;
-                overlap.emplace(std::array{a - low, b - low, c - low}, cell / 2 + reach);
-            }
-            for (int x = first[0]; x <= last[0]; ++x) {
-                for (int y = first[1]; y <= last[1]; ++y) {
-                    for (int z = first[2]; z <= last[2]; ++z) {
-                        if (overlap && !overlap->Touches(double3{x + 0.5, y + 0.5, z + 0.5} * cell)) continue;
-                        visit((size_t(x) * counts[1] + y) * counts[2] + z, i);
+            if (spanned > 1) overlap.emplace(corners, cell / 2 + reach);
+            std::array<int, 3> order{0, 1, 2};
+            std::ranges::sort(order, std::greater{}, [&](int k) { return last[k] - first[k]; });
+            const int k = order[0];
+            std::array<int, 3> at;
+            // Wider than the overlap test's cubes, so that rounding loses nothing that it would take.
+            const double margin = reach + cell * 1e-6;
+            for (at[k] = first[k]; at[k] <= last[k]; ++at[k]) {
+                std::array<int, 3> near = first, far = last;
+                const auto [lowest, highest] =
+                    RangeInSlab(corners, k, at[k] * cell - margin, (at[k] + 1) * cell + margin);
+                for (const int j : {order[1], order[2]}) {
+                    if (!overlap || !(Axis(lowest, j) <= Axis(highest, j))) continue;
+                    near[j] = std::max(first[j], int(std::floor((Axis(lowest, j) - margin) / cell)));
+                    far[j] = std::min(last[j], int(std::floor((Axis(highest, j) + margin) / cell)));
+                }
+                for (at[order[1]] = near[order[1]]; at[order[1]] <= far[order[1]]; ++at[order[1]]) {
+                    for (at[order[2]] = near[order[2]]; at[order[2]] <= far[order[2]]; ++at[order[2]]) {
+                        if (overlap && !overlap->Touches(double3{at[0] + 0.5, at[1] + 0.5, at[2] + 0.5} * cell))
+                            continue;
+                        visit((size_t(at[0]) * counts[1] + at[1]) * counts[2] + at[2], i);
                     }
                 }
             }
