@@ -230,13 +230,15 @@ void WritePlugins(SUEntityRef entity, const OutputMaterial& output, const std::s
 
 void WriteVrayData(SUEntityRef entity, const OutputMaterial& output, const std::string& name) {
     Logger::Get()->debug("Creating the V-ray material data");
-    // A material that the model had already holds the plugins of its former name, and may hold the other form.
-    const auto clearFormer = [&] { SkpUtil::ClearDictionaries(entity, {"VRayVRMat", "VRayInfo", "VRayPlugins"}); };
+    // A material that the model had already holds the plugins of its former name, and may hold the other form, which
+    // a new material would not have at all.
     if (!output.material.vrmatPath.empty()) {
-        clearFormer();
+        SkpUtil::RemoveDictionaries(entity, {"VRayInfo", "VRayPlugins"});
+        SkpUtil::ClearDictionaries(entity, {"VRayVRMat"});
         WriteVrmat(entity, output, name);
     } else if (!VrayTemplates::Get().empty()) {
-        clearFormer();
+        SkpUtil::RemoveDictionaries(entity, {"VRayVRMat"});
+        SkpUtil::ClearDictionaries(entity, {"VRayInfo", "VRayPlugins"});
         WritePlugins(entity, output, "/" + name);
     }
 }

@@ -100,6 +100,22 @@ bool ReadDictionary(SUAttributeDictionaryRef dictionary, Metadata& metadata) {
     });
 }
 
+/// Calls `act` on those of the entity's dictionaries that have one of the names.
+template <typename Act>
+void ForDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names, Act&& act) {
+    size_t count = 0;
+    if (!Check(SUEntityGetNumAttributeDictionaries(entity, &count), "cannot get dictionaries count") || count == 0)
+        return;
+    std::vector<SUAttributeDictionaryRef> dictionaries(count);
+    if (!Check(SUEntityGetAttributeDictionaries(entity, count, dictionaries.data(), &count), "cannot get dictionaries"))
+        return;
+    for (const SUAttributeDictionaryRef dictionary : std::span(dictionaries).first(count)) {
+        std::string name;
+        if (!ReadTextFrom(dictionary, SUAttributeDictionaryGetName, "dictionary name", name)) continue;
+        if (std::ranges::find(names, name) != names.end()) act(dictionary);
+    }
+}
+
 }  // namespace
 
 SUResult SUdictSetBoolValue(SUAttributeDictionaryRef dictionary, const std::string& key, bool value) {
@@ -139,18 +155,15 @@ SUResult SUdictSetVRayBitmap(SUAttributeDictionaryRef dictionary,
 }
 
 void ClearDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names) {
-    size_t count = 0;
-    if (!Check(SUEntityGetNumAttributeDictionaries(entity, &count), "cannot get dictionaries count") || count == 0)
-        return;
-    std::vector<SUAttributeDictionaryRef> dictionaries(count);
-    if (!Check(SUEntityGetAttributeDictionaries(entity, count, dictionaries.data(), &count), "cannot get dictionaries"))
-        return;
-    for (const SUAttributeDictionaryRef dictionary : std::span(dictionaries).first(count)) {
-        std::string name;
-        if (!ReadTextFrom(dictionary, SUAttributeDictionaryGetName, "dictionary name", name)) continue;
-        if (std::ranges::find(names, name) != names.end())
-            Check(SUAttributeDictionaryClear(dictionary), "cannot clear dictionary");
-    }
+    ForDictionaries(entity, names, [](SUAttributeDictionaryRef dictionary) {
+        Check(SUAttributeDictionaryClear(dictionary), "cannot clear dictionary");
+    });
+}
+
+void RemoveDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names) {
+    ForDictionaries(entity, names, [&](SUAttributeDictionaryRef dictionary) {
+        Check(SUEntityRemoveAttributeDictionary(entity, dictionary), "cannot remove dictionary");
+    });
 }
 
 bool GetEntityMetadata(SUEntityRef entity, Metadata& metadata) {

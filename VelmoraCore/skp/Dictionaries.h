@@ -29,6 +29,10 @@ SUResult SUdictSetVRayBitmap(SUAttributeDictionaryRef dictionary,
 /// content rather than joins it. Creates none. Failures are logged.
 void ClearDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names);
 
+/// Takes those of the entity's dictionaries that have one of these names away, for data that has no use for them.
+/// Handles to them stay good. Failures are logged.
+void RemoveDictionaries(SUEntityRef entity, std::initializer_list<std::string_view> names);
+
 /// False when the entity's dictionaries cannot be listed.
 bool GetEntityMetadata(SUEntityRef entity, Metadata& metadata);
 

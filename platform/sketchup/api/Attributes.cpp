@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 
 #include "platform/sketchup/api/Handles.h"
@@ -253,5 +254,17 @@ SUResult SUEntityAddAttributeDictionary(SUEntityRef entity, SUAttributeDictionar
             const std::lock_guard lock(ElementsLock());
             owner.collection->lentDictionaries.Adopt(dictionaries.back());
         }
+    });
+}
+
+SUResult SUEntityRemoveAttributeDictionary(SUEntityRef entity, SUAttributeDictionaryRef dictionary) {
+    return Call([&] {
+        const Owner owner = ResolveOwner(entity);
+        const Dictionary& target = ResolveDictionary(dictionary);
+        Dictionaries& dictionaries = owner.entity.dictionaries;
+        const auto found = std::ranges::find_if(dictionaries, [&](const Dictionary& held) { return &held == &target; });
+        Require(found != dictionaries.end(), SU_ERROR_INVALID_ARGUMENT);
+        // Moved rather than erased, so that no handle is left pointing at nothing.
+        owner.entity.removed.splice(owner.entity.removed.end(), dictionaries, found);
     });
 }

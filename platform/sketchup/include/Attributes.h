@@ -67,3 +67,7 @@ SUResult SUEntityGetAttributeDictionary(SUEntityRef entity, const char* name, SU
 
 /// Hands over a created dictionary, whose handle stays good. Fails when the entity has one of that name.
 SUResult SUEntityAddAttributeDictionary(SUEntityRef entity, SUAttributeDictionaryRef dictionary);
+
+/// Takes one of the entity's dictionaries away: it is no longer listed, found or saved. Handles to it stay good, and
+/// what is stored through them goes nowhere. Fails for a dictionary that the entity does not hold.
+SUResult SUEntityRemoveAttributeDictionary(SUEntityRef entity, SUAttributeDictionaryRef dictionary);

@@ -78,6 +78,7 @@ private:
 struct Entity {
     EntityId id;
     Dictionaries dictionaries;
+    Dictionaries removed = {};  ///< Where removed dictionaries live on for the handles that name them.
 };
 
 /// The switches of anything that is drawn.

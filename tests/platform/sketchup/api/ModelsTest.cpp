@@ -81,6 +81,14 @@ TEST_F(ModelsTest, DictionariesStayWithEveryKindOfEntityThroughAFile) {
         SUTypedValueSetInt32(value, i++);
         EXPECT_OK(SUAttributeDictionarySetValue(found, "number", value));
         EXPECT_EQ(SUAttributeDictionarySetValue(found, "", value), SU_ERROR_INVALID_ARGUMENT);
+
+        // A removed one is gone at once, and its handle still takes what is stored through it.
+        SUAttributeDictionaryRef removed;
+        EXPECT_OK(SUEntityGetAttributeDictionary(owner, "Removed", &removed));
+        EXPECT_OK(SUEntityRemoveAttributeDictionary(owner, removed));
+        EXPECT_EQ(SUEntityRemoveAttributeDictionary(owner, removed), SU_ERROR_INVALID_ARGUMENT);
+        EXPECT_OK(SUAttributeDictionarySetValue(removed, "number", value));
+        EXPECT_EQ(Get(SUEntityGetNumAttributeDictionaries, owner), 1u);
     }
     Reload();
 
