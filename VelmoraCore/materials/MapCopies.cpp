@@ -1,6 +1,7 @@
 #include "VelmoraCore/materials/MapCopies.h"
 
 #include <algorithm>
+#include <list>
 #include <set>
 #include <utility>
 
@@ -8,10 +9,13 @@
 #include <fmt/format.h>
 
 #include "VelmoraCore/util/FilePaths.h"
+#include "apputil/AtomicFile.h"
 #include "apputil/Files.h"
+#include "apputil/Logger.h"
 #include "apputil/StringUtil.h"
 
 namespace fs = boost::filesystem;
+using BrennickUtil::Logger;
 
 namespace Velmora {
 namespace {
@@ -104,11 +108,20 @@ std::vector<Source> ListSources(const std::vector<Material>& materials, const st
 
 }  // namespace
 
+struct MapCopies::Register {
+    explicit Register(const fs::path& destination) : folder(destination) {}
+
+    std::list<Source> sources;  ///< A list, since the folder's register points at them.
+    NameRegister folder;
+};
+
 MapCopies::MapCopies(const std::vector<Material>& materials, std::vector<fs::path> modelFolders,
                      const fs::path& destination)
-    : sourceFolders(std::move(modelFolders)) {
-    const std::vector<Source> sources = ListSources(materials, sourceFolders);
-    NameRegister folder(destination);
+    : names(std::make_unique<Register>(destination)), sourceFolders(std::move(modelFolders)) {
+    std::vector<Source> listed = ListSources(materials, sourceFolders);
+    std::list<Source>& sources = names->sources;
+    sources.assign(std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
+    NameRegister& folder = names->folder;
 
     // The bitmaps of ".vrmat" files are looked for in the model's folders first, where the copy of a namesake would
     // pass for them from then on.
@@ -130,6 +143,28 @@ MapCopies::MapCopies(const std::vector<Material>& materials, std::vector<fs::pat
     for (const Source* source : displaced) {
         numberedNames[source->path.string()] = folder.TakeNumbered(OwnName(source->path), *source);
     }
+}
+
+MapCopies::~MapCopies() = default;
+
+fs::path MapCopies::Admit(const fs::path& map) {
+    const auto isListed = [&](const Source& source) { return source.path == map; };
+    if (std::ranges::none_of(names->sources, isListed)) {
+        const Source& source = names->sources.emplace_back(Source{map, Identity(map), false});
+        if (!names->folder.Take(OwnName(map), source)) {
+            numberedNames[map.string()] = names->folder.TakeNumbered(OwnName(map), source);
+        }
+    }
+    return NameOf(map);
+}
+
+void MapCopies::Copy(const fs::path& map, const fs::path& target) {
+    if (!Claim(target)) return;
+    // The plan gives out a taken name only where the file holds the same bytes, the map itself among them, and that
+    // file stays as it is.
+    if (boost::system::error_code ignored; fs::exists(fs::symlink_status(target, ignored))) return;
+    Logger::Get()->info("Copying map {0} to {1}", map, target);
+    BrennickUtil::WriteFileAtomically(target, BrennickUtil::ReadFile(map));
 }
 
 fs::path MapCopies::OwnName(const fs::path& map) {

@@ -5,7 +5,6 @@
 #include "VelmoraCore/materials/MapCopies.h"
 #include "VelmoraCore/util/FilePaths.h"
 #include "VelmoraCore/util/Vrmat.h"
-#include "apputil/AtomicFile.h"
 #include "apputil/Files.h"
 #include "apputil/Logger.h"
 
@@ -13,18 +12,6 @@ namespace fs = boost::filesystem;
 using BrennickUtil::Logger;
 
 namespace Velmora {
-namespace {
-
-void CopyMap(const fs::path& map, const fs::path& target) {
-    // The plan gives out a taken name only where the file holds the same bytes, the map itself among them, and that
-    // file stays as it is.
-    if (boost::system::error_code ignored; fs::exists(fs::symlink_status(target, ignored))) return;
-    Logger::Get()->info("Copying map {0} to {1}", map, target);
-    BrennickUtil::WriteFileAtomically(target, BrennickUtil::ReadFile(map));
-}
-
-}  // namespace
-
 std::string Material::GetMapFilename(MapType slot, const Options& options, const fs::path& folder) const {
     const fs::path& map = GetMapPath(slot);
     return Utils::PathToUtf8(options.copyMaps ? Utils::FormatPath(options, folder / GetCopyName(map)) : map);
@@ -54,8 +41,8 @@ void Material::SaveMaps(const std::vector<fs::path>& sourceFolders, const fs::pa
         const fs::path target = destination / GetCopyName(map);
         if (const std::string why = Utils::WhyUnusable(map); !why.empty()) {
             Logger::Get()->error("Cannot copy map {}: {}", map, why);
-        } else if (mapCopies->Claim(target)) {
-            CopyMap(map, target);
+        } else {
+            mapCopies->Copy(map, target);
         }
     }
 }

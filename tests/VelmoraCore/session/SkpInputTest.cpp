@@ -831,6 +831,134 @@ TEST(SkpInput, OurOwnMaterialsNameTheCopiesOfTheirMapsAndTakeOnePrefix) {
     }
 }
 
+/// `text` with each of the keys in place of `@` and its name.
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [key, value] : values) {
+        for (size_t at = text.find("@" + key); at != std::string::npos; at = text.find("@" + key, at + value.size())) {
+            text.replace(at, key.size() + 1, value);
+        }
+    }
+    return text;
+}
+
+TEST(SkpInput, RenderDataNameTheCopyOfEachMapByItsOwnPathAndNothingThatIsNotThere) {
+    // @a is the texture, @b a namesake in another folder, @relative that one named from the model's folder, and @kept a
+    // text that names no file.
+    const struct {
+        const char* dictionary;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"VRayPlugins",
+         {R"({"name":"/Wood/a","params":{"file":"@a"}})", R"({"name":"/Wood/b","params":{"file" : "@b"}})",
+          R"({"name":"/Wood/c","params":{"file":"@gone","color_space":0}})", R"({"params":{"file":"@gone"}})"}},
+        {"VRayVRMat",
+         {R"(<vismat><Asset type="bitmap"><plugin><vrayplugin><parameters><parameter name="file" type="string">)"
+          R"(<value>@relative</value></parameter><parameter name="file"><value>@gone</value></parameter>)"
+          R"(<parameter name="gamma"><value>@kept</value></parameter></parameters></vrayplugin></plugin></Asset></vismat>)"}},
+        {"TH4SU_Settings",
+         {R"(<Object><Parameter Name="Filename" Type="File" Value="@a"/><Parameter Name="Filename" Type="File" )"
+          R"(Value="@b"/><Parameter Name="Filename" Type="File" Value="@gone"/></Object>)",
+          R"(<Parameter Name="Filename" Type="File" Value=""/><Parameter Name="Name" Type="String" Value="@kept"/>)"}},
+        {"Enscape.Material",
+         {R"(<SketchupMaterial><DiffuseTexture><Filepath>@a</Filepath></DiffuseTexture><BumpTexture>)"
+          R"(<Filepath>@relative</Filepath></BumpTexture><MaskTexture><Filepath>@gone</Filepath></MaskTexture>)"
+          R"(<RoughnessTexture><Filepath>@gone</Filepath></RoughnessTexture></SketchupMaterial>)"}},
+    };
+    for (const auto& [dictionaryName, texts] : cases) {
+        for (const bool bumpGiven : {false, true}) {
+            SCOPED_TRACE(testing::Message() << dictionaryName << (bumpGiven ? ", the bump map given" : ""));
+            Conversion conversion;
+            const fs::path a = WriteImage(conversion.folder / "a/wood.png"),
+                           b = WriteImage(conversion.folder / "b/wood.png", 16, 2),
+                           gone = conversion.folder / "c/gone.png";
+            const std::vector<std::pair<std::string, std::string>> written{{"a", a.string()},
+                                                                           {"b", b.string()},
+                                                                           {"relative", "b/wood.png"},
+                                                                           {"gone", gone.string()},
+                                                                           {"kept", gone.string()}};
+            Drawing drawing;
+            const SUMaterialRef wood = AddMaterial(drawing.model, "Wood", a);
+            AddTriangle(drawing.root, 0, wood);
+            SUAttributeDictionaryRef dictionary;
+            Ok(SUEntityGetAttributeDictionary(SUMaterialToEntity(wood), dictionaryName, &dictionary));
+            for (size_t i = 0; i < texts.size(); ++i) {
+                Ok(SUdictSetStringValue(dictionary, "text" + std::to_string(i), Filled(texts[i], written)));
+            }
+            ASSERT_TRUE(conversion.Load(drawing.Save(conversion.folder / "in.skp")));
+            if (bumpGiven) {
+                std::vector<Material> materials = conversion.GetImport().GetMaterials();
+                materials.at(0).maps[MapType::bump] = b;
+                conversion.GetImport().SetMaterials(materials);
+            }
+            ASSERT_TRUE(conversion.Export());
+
+            // Which of the two gets the number is the plan's to say.
+            const fs::path out = conversion.outputFolder.Path();
+            EXPECT_THAT(ListFolder(out), testing::UnorderedElementsAre("out.skp", "wood.png", "wood_2.png"));
+            const bool aFirst = ReadFile(out / "wood.png") == ReadFile(a);
+            const fs::path aCopy = out / (aFirst ? "wood.png" : "wood_2.png"),
+                           bCopy = out / (aFirst ? "wood_2.png" : "wood.png");
+            EXPECT_EQ(ReadFile(aCopy), ReadFile(a));
+            EXPECT_EQ(ReadFile(bCopy), ReadFile(b));
+            const std::vector<std::pair<std::string, std::string>> copies{{"a", aCopy.string()},
+                                                                          {"b", bCopy.string()},
+                                                                          {"relative", bCopy.string()},
+                                                                          {"gone", ""},
+                                                                          {"kept", gone.string()}};
+            const auto model = ReadSaved(conversion.output);
+            const auto material =
+                std::ranges::find_if(model->materials, [](const auto& m) { return m->name.ends_with("Wood"); });
+            ASSERT_NE(material, model->materials.end());
+            const auto saved =
+                std::ranges::find((*material)->dictionaries, std::string_view(dictionaryName), &skp::Dictionary::name);
+            ASSERT_NE(saved, (*material)->dictionaries.end());
+            ASSERT_EQ(saved->entries.size(), texts.size());
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const auto* text = std::get_if<std::string>(&saved->entries[i].second.data);
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(*text, Filled(texts[i], copies));
+            }
+            ASSERT_THAT(conversion.Warnings(), ElementsAre(57));
+            EXPECT_EQ(conversion.session.errors.warnings.front().details, gone.string());
+        }
+    }
+}
+
+TEST(SkpInput, AMaterialThatTakesAVrmatFileKeepsNoneOfItsPlugins) {
+    const std::string vrmat =
+        R"(<vismat><Asset type="material" url="/wood"><plugin><vrayplugin name="wood" type="material">)"
+        R"(<parameters/></vrayplugin></plugin></Asset></vismat>)";
+    const auto dictionaryNames = [](const fs::path& file) {
+        const auto model = ReadSaved(file);
+        const auto wood =
+            std::ranges::find_if(model->materials, [](const auto& m) { return m->name.ends_with("wood"); });
+        std::vector<std::string> names;
+        if (wood != model->materials.end()) {
+            for (const skp::Dictionary& dictionary : (*wood)->dictionaries) names.push_back(dictionary.name);
+        }
+        return names;
+    };
+    const std::string obj = "mtllib in.mtl\nusemtl wood\n" + BoxObj();
+    Conversion fresh, plugins, vrmatAdded;
+    WriteFile(fresh.folder / "in.mtl", "newmtl wood\n");
+    WriteFile(fresh.folder / "wood.vrmat", vrmat);
+    ASSERT_TRUE(fresh.Load("in.obj", obj) && fresh.Export());
+    const std::vector<std::string> expected = dictionaryNames(fresh.output);
+    ASSERT_THAT(expected, testing::Contains("VRayVRMat"));
+
+    WriteFile(plugins.folder / "in.mtl", "newmtl wood\n");
+    ASSERT_TRUE(plugins.Load("in.obj", obj) && plugins.Export());
+    ASSERT_THAT(dictionaryNames(plugins.output), testing::IsSupersetOf({"VRayInfo", "VRayPlugins"}));
+
+    ASSERT_TRUE(vrmatAdded.Load(plugins.output));
+    std::vector<Material> materials = vrmatAdded.GetImport().GetMaterials();
+    for (Material& material : materials) material.vrmatPath = WriteFile(vrmatAdded.folder / "wood.vrmat", vrmat);
+    vrmatAdded.GetImport().SetMaterials(materials);
+    vrmatAdded.session.modifiers.overwriteSkpMaterials = true;
+    ASSERT_TRUE(vrmatAdded.Export());
+    EXPECT_THAT(dictionaryNames(vrmatAdded.output), testing::UnorderedElementsAreArray(expected));
+}
+
 TEST(SkpInput, ExportsOntoTheInputAllStartFromWhatWasLoadedAndAFailedOneLeavesItWhole) {
     Drawing drawing;
     AddTriangle(drawing.root, 0);
