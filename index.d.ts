@@ -52,7 +52,8 @@ export type ErrorCode =
   | 55
   /** Warning: the texture whose path is given as details was not found when loading, or cannot be used when exporting
    *  (missing, a folder, empty, not to be read by this process, damaged or no image at all). An export warns of each
-   *  once, and refers nowhere to one that is missing, a folder, empty or not to be read. */
+   *  once, and refers nowhere to one that is missing, a folder, empty or not to be read. The maps that only a .skp
+   *  input's V-Ray, Thea and Enscape data name count too; with `copyMaps` they are copied like the others. */
   | 57
   /** Warning: the textures embedded in an FBX file cannot be extracted. */
   | 58
