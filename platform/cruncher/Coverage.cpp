@@ -100,23 +100,33 @@ public:
         ForEachCell([&](size_t index, uint32_t triangle) { members[filled[index]++] = triangle; });
     }
 
-    /// Whether a triangle lies within reach of `p`, and whether one of material `own` does.
-    std::pair<bool, bool> Covers(const double3& p, uint32_t own) const {
+    /// Whether a triangle lies within reach of `p`, and whether one of material `own` does. `hint` is a triangle that
+    /// may, tried first, and then the one that did: points in turn lie near each other, and in a cell that slivers
+    /// crowd, the search would meet many before it.
+    std::pair<bool, bool> Covers(const double3& p, uint32_t own, uint32_t& hint) const {
         std::array<int, 3> at;
         for (int k = 0; k < 3; ++k) {
             const double offset = std::floor((Axis(p, k) - Axis(low, k)) / cell);
             if (!(offset >= 0 && offset < counts[k])) return {false, false};
             at[k] = int(offset);
         }
+        const auto isNear = [&](uint32_t triangle) {
+            const auto& [boxLow, boxHigh] = boxes[triangle];
+            if ((boxLow - p).Max(p - boxHigh).Max({0, 0, 0}).LengthSq() > reach * reach) return false;
+            const Triangle& t = triangles[triangle];
+            return (Nearest(p, t.corners[0], t.corners[1], t.corners[2]) - p).LengthSq() <= reach * reach;
+        };
+        if (hint < triangles.size() && triangles[hint].material == own && isNear(hint)) return {true, true};
         const size_t index = (size_t(at[0]) * counts[1] + at[1]) * counts[2] + at[2];
         bool isCovered = false;
         for (uint32_t i = starts[index]; i < starts[index + 1]; ++i) {
-            const Triangle& t = triangles[members[i]];
-            if (isCovered && t.material != own) continue;
-            const auto& [boxLow, boxHigh] = boxes[members[i]];
-            if ((boxLow - p).Max(p - boxHigh).Max({0, 0, 0}).LengthSq() > reach * reach) continue;
-            if ((Nearest(p, t.corners[0], t.corners[1], t.corners[2]) - p).LengthSq() > reach * reach) continue;
-            if (t.material == own) return {true, true};
+            const uint32_t triangle = members[i];
+            if (isCovered && triangles[triangle].material != own) continue;
+            if (!isNear(triangle)) continue;
+            if (triangles[triangle].material == own) {
+                hint = triangle;
+                return {true, true};
+            }
             isCovered = true;
         }
         return {isCovered, false};
@@ -228,8 +238,9 @@ Coverage::Shares Coverage::Of(const Indices& indices) const {
     if (full.empty()) return {};
     const Grid coarse(TrianglesOf(surface, indices), reach);
     Shares shares;
+    uint32_t hint = noIndex;
     for (const Sample& sample : full) {
-        const auto [isCovered, isOwn] = coarse.Covers(sample.point, sample.material);
+        const auto [isCovered, isOwn] = coarse.Covers(sample.point, sample.material, hint);
         shares.lost += !isCovered;
         shares.repainted += isCovered && !isOwn;
     }
@@ -237,9 +248,10 @@ Coverage::Shares Coverage::Of(const Indices& indices) const {
     shares.repainted /= double(full.size());
     if (coarse.Triangles().empty()) return shares;
     size_t spread = 0, away = 0;
+    hint = noIndex;
     SpreadPoints(coarse.Triangles(), samples, [&](const double3& point, uint32_t material) {
         ++spread;
-        away += !fullGrid->Covers(point, material).first;
+        away += !fullGrid->Covers(point, material, hint).first;
     });
     shares.added = spread > 0 ? double(away) / double(spread) : 0;
     return shares;
