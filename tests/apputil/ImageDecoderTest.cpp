@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -102,12 +103,16 @@ TEST(ImageDecoder, ADecoderThatEndsWhileIdleIsReapedAndReplaced) {
 
 TEST(ImageDecoder, AProgramThatCrashesMidImageIsReplacedAndTheImageAskedAgain) {
     const TemporaryFolder folder;
-    const fs::path large = WriteLargeImage(folder / "large.tga", 8192, 4096);
+    // Long enough to read that a busy machine still finds its copy at work.
+    const fs::path large = WriteLargeImage(folder / "large.tga", 16384, 4096);
     const fs::path small = WriteImage(folder / "small.tga");
     std::string message = "unanswered";
-    std::thread slow([&] {
+    std::atomic<bool> answered = false;
+    // Joined however the test ends.
+    std::jthread slow([&] {
         Pixels pixels;
         message = Decode(large, pixels).message;
+        answered = true;
     });
     // Until a copy of a server of the program reads the image.
     const auto reading = [] {
@@ -117,15 +122,18 @@ TEST(ImageDecoder, AProgramThatCrashesMidImageIsReplacedAndTheImageAskedAgain) {
         return pid_t{0};
     };
     pid_t program = 0;
-    for (int wait = 0; wait < 10'000 && !(program = reading()); ++wait)
+    for (int wait = 0; wait < 10'000 && !answered && !(program = reading()); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(program, 0);
+    ASSERT_NE(program, 0) << "no copy was seen reading the image";
     kill(program, SIGSEGV);
     slow.join();
     EXPECT_EQ(message, "");
     Pixels pixels;
     EXPECT_EQ(Decode(small, pixels).message, "");
     EXPECT_EQ(pixels.width, 4);
+    // The watcher reaps it without waiting for another image, though not at once.
+    for (int wait = 0; wait < 10'000 && std::ranges::count(Decoders(), program) > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_THAT(Decoders(), testing::Not(testing::Contains(program))) << "left a zombie";
 }
 
