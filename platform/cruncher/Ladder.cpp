@@ -283,8 +283,9 @@ void Ladder::Extend(std::stop_token stop) {
     // Where no other object needs it held and the cost is measured, the cheaper of the two serves.
     const bool triesBoth = !holdsBorder && deviation && !surface.BorderPoints().empty();
     const bool triesSeamless = TriesSeamless();
-    // What a point that moves less than half the visible distance shows is still the point.
-    if (triesSeamless && IsSmall() && !coverage) coverage.emplace(surface, visible / 2);
+    // What a point that moves less than half the visible distance shows is still the point. Of one material, nothing
+    // can show another, and the deviation alone chooses.
+    if (triesSeamless && IsSmall() && !coverage && surface.HasMaterialBorders()) coverage.emplace(surface, visible / 2);
     double ideal = static_cast<double>(TriangleCount(rungs.back().indices));
     while (!isStuck && (ideal *= rungRatio) >= 1 && !stop.stop_requested()) {
         const auto target = static_cast<size_t>(ideal);

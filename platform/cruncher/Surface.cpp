@@ -99,6 +99,8 @@ bool Surface::ProtectedSeamParts(uint32_t a, uint32_t b) const {
 
 void Surface::SplitPoint(std::span<uint32_t> all, uint32_t point, bool isBack) {
     if (all.empty()) return;
+    hasMaterialBorders |= std::ranges::any_of(
+        all.subspan(1), [&](uint32_t corner) { return MaterialOf(object, corner) != MaterialOf(object, all.front()); });
     const auto unseamed = static_cast<uint32_t>(vertices.size());
     AddVertex(all, point, unseamed, isBack);
     const bool isSmall = all.size() <= largestFan;

@@ -28,6 +28,9 @@ public:
     bool ProtectsAny() const { return seams.protectUvs || seams.protectNormals; }
     /// Whether a point has more than one vertex on a side of a sheet, where materials or protected seams meet.
     bool HasSeams() const { return hasSeams; }
+    /// Whether faces of different materials meet anywhere. A point of many faces is split into fans, a seam of one
+    /// material.
+    bool HasMaterialBorders() const { return hasMaterialBorders; }
     /// Where the surface ends, or ends a sheet of it.
     std::span<const uint32_t> BorderPoints() const { return borderPoints; }
 
@@ -80,6 +83,7 @@ private:
     std::vector<Vertex> vertices;
     bool hasProtectedSeams = false;
     bool hasSeams = false;
+    bool hasMaterialBorders = false;
     bool hasBack = false;
     std::vector<uint32_t> borderPoints;
 };
