@@ -36,8 +36,10 @@ std::vector<pid_t> DecodersOf(pid_t parent) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // A process may end while it is read, which the stream takes for a failed read.
         std::ifstream file((entry.path() / "stat").string());
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string stat;
+        if (!std::getline(file, stat)) continue;
         if (stat.find(std::string("(") + programName + ")") == std::string::npos) continue;
         char state = 0;
         int of = 0;
