@@ -235,43 +235,48 @@ std::string Stopped(int status, bool killed, std::chrono::milliseconds time) {
     return fmt::format("its reader failed (exit status {})", WEXITSTATUS(status));
 }
 
-/// Sends `descriptor` over the socket `control`, whose other end then holds it too.
-bool SendDescriptor(int control, int descriptor) {
+/// One byte with room for one descriptor beside it, as a control socket carries them. It points into itself, so it
+/// stays where it is made.
+struct DescriptorMessage {
     char byte = 0;
     iovec data{&byte, 1};
     alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> room{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = room.data();
-    message.msg_controllen = room.size();
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    msghdr message{.msg_name = nullptr,
+                   .msg_namelen = 0,
+                   .msg_iov = &data,
+                   .msg_iovlen = 1,
+                   .msg_control = room.data(),
+                   .msg_controllen = room.size(),
+                   .msg_flags = 0};
+
+    DescriptorMessage() = default;
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+};
+
+/// Sends `descriptor` over the socket `control`, whose other end then holds it too.
+bool SendDescriptor(int control, int descriptor) {
+    DescriptorMessage sent;
+    cmsghdr* header = CMSG_FIRSTHDR(&sent.message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(header), &descriptor, sizeof descriptor);
     for (;;) {
-        const ssize_t sent = sendmsg(control, &message, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        return sent == 1;
+        const ssize_t count = sendmsg(control, &sent.message, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR) continue;
+        return count == 1;
     }
 }
 
 /// The next descriptor that the host sends, or -1 once it has gone.
 int ReceiveDescriptor(int control) {
     for (;;) {
-        char byte = 0;
-        iovec data{&byte, 1};
-        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> room{};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = room.data();
-        message.msg_controllen = room.size();
-        const ssize_t got = recvmsg(control, &message, MSG_CMSG_CLOEXEC);
+        DescriptorMessage received;
+        const ssize_t got = recvmsg(control, &received.message, MSG_CMSG_CLOEXEC);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return -1;
-        const cmsghdr* header = CMSG_FIRSTHDR(&message);
+        const cmsghdr* header = CMSG_FIRSTHDR(&received.message);
         if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
             header->cmsg_len == CMSG_LEN(sizeof(int))) {
             int descriptor = -1;
